@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tasklume needs, only those that are missing.
+#   scripts/install-deps.sh build   - what building the program needs
+#   scripts/install-deps.sh test    - building plus everything the tests use
+set -euo pipefail
+
+build_packages=(
+  qt6-base-dev qt6-multimedia-dev libpugixml-dev
+  libx11-dev libxcb1-dev libxcb-keysyms1-dev libxkbcommon-dev
+  pkgconf cmake g++ make ccache
+  libgtest-dev libbenchmark-dev
+)
+run_packages=(xvfb xauth openbox)
+test_packages=(
+  xvfb xauth xdotool x11-utils x11-apps imagemagick trayer openbox
+  dbus dbus-x11 poppler-utils sox desktop-file-utils libxml2-utils time
+  clang libclang-rt-14-dev
+)
+
+wanted=("${build_packages[@]}")
+case "${1:-build}" in
+  build) ;;
+  run) wanted+=("${run_packages[@]}") ;;
+  test) wanted+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+((${#missing[@]} == 0)) && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+sudo_cmd=()
+if ((EUID != 0)); then
+  command -v sudo >/dev/null || { echo "Need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,82 @@
+#pragma once
+
+// The configuration document (Data.xml): the settings, the global hot key
+// and the default categories.
+
+#include "data/ToDoU.h"
+
+class TXMLHotKeyType : public TXMLNode {
+public:
+    static constexpr const char* kElementName = "HotKey";
+    using TXMLNode::TXMLNode;
+
+    bool Shift() const { return ReadFlag("Shift"); }
+    bool Ctrl() const { return ReadFlag("Ctrl"); }
+    bool Alt() const { return ReadFlag("Alt"); }
+    int Key() const { return ReadInteger("Key"); }
+
+    void SetShift(bool value) const { WriteFlag("Shift", value); }
+    void SetCtrl(bool value) const { WriteFlag("Ctrl", value); }
+    void SetAlt(bool value) const { WriteFlag("Alt", value); }
+    void SetKey(int value) const { WriteInteger("Key", value); }
+};
+
+class TXMLConfigurationType : public TXMLNode {
+public:
+    static constexpr const char* kElementName = "Configuration";
+    using TXMLNode::TXMLNode;
+
+    int LastTab() const { return ReadInteger("LastTab"); }
+    QString LastTaskSort() const { return ReadText("LastTaskSort"); }
+    QString LastTaskCategory() const { return ReadText("LastTaskCategory"); }
+    int OnStartup() const { return ReadInteger("OnStartup"); }
+    bool HotKeyEnabled() const { return ReadFlag("HotKeyEnabled"); }
+    TXMLHotKeyType HotKey() const { return ChildObject<TXMLHotKeyType>("HotKey"); }
+    bool CheckForUpdates() const { return ReadFlag("CheckForUpdates"); }
+    bool StickToBorders() const { return ReadFlag("StickToBorders"); }
+    bool SpecialFX() const { return ReadFlag("SpecialFX"); }
+    bool AlwaysOnTop() const { return ReadFlag("AlwaysOnTop"); }
+    bool ShowWelcome() const { return ReadFlag("ShowWelcome"); }
+    bool IWantToVisible() const { return ReadFlag("IWantToVisible"); }
+    // The maker's web site, "host" or "host:port"; empty means none.
+    QString WebSite() const { return ReadText("WebSite"); }
+
+    void SetLastTab(int value) const { WriteInteger("LastTab", value); }
+    void SetLastTaskSort(const QString& value) const { WriteText("LastTaskSort", value); }
+    void SetLastTaskCategory(const QString& value) const { WriteText("LastTaskCategory", value); }
+    void SetOnStartup(int value) const { WriteInteger("OnStartup", value); }
+    void SetHotKeyEnabled(bool value) const { WriteFlag("HotKeyEnabled", value); }
+    void SetCheckForUpdates(bool value) const { WriteFlag("CheckForUpdates", value); }
+    void SetStickToBorders(bool value) const { WriteFlag("StickToBorders", value); }
+    void SetSpecialFX(bool value) const { WriteFlag("SpecialFX", value); }
+    void SetAlwaysOnTop(bool value) const { WriteFlag("AlwaysOnTop", value); }
+    void SetShowWelcome(bool value) const { WriteFlag("ShowWelcome", value); }
+    void SetIWantToVisible(bool value) const { WriteFlag("IWantToVisible", value); }
+    void SetWebSite(const QString& value) const { WriteText("WebSite", value); }
+};
+
+class TXMLDefaultCategoriesType : public TXMLCollection<TXMLCategoryType> {
+public:
+    using TXMLCollection::TXMLCollection;
+    TXMLCategoryType Category(int index) const { return At(index); }
+};
+
+class TXMLDataType : public TXMLNode {
+public:
+    static constexpr const char* kElementName = "Data";
+    using TXMLNode::TXMLNode;
+
+    TXMLDefaultCategoriesType DefaultCategories() const {
+        return ChildObject<TXMLDefaultCategoriesType>("DefaultCategories");
+    }
+    TXMLConfigurationType Configuration() const {
+        return ChildObject<TXMLConfigurationType>("Configuration");
+    }
+};
+
+// The parsed configuration file. Load and save raise TError.
+class TDataDocument final : public TXMLDocument {
+public:
+    TDataDocument() : TXMLDocument(TXMLDataType::kElementName) {}
+    TXMLDataType Data() { return {RootElement(), this}; }
+};

@@ -1,0 +1,188 @@
+#include "data/XmlBinding.h"
+
+#include "data/ValueForms.h"
+#include "data/XmlDocument.h"
+#include "util/Error.h"
+
+#include <cstring>
+
+namespace {
+
+QString QuotedName(std::string_view path) {
+    return QStringLiteral("\"%1\"").arg(QString::fromUtf8(path.data(), qsizetype(path.size())));
+}
+
+// XML 1.0 cannot hold most control characters; a file holding one could not
+// be read back, so they are left out when a text is stored.
+bool IsAllowedInXml(char32_t c) {
+    if (c < 0x20)
+        return c == 0x09 || c == 0x0A || c == 0x0D;
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return false;
+    return c != 0xFFFE && c != 0xFFFF;
+}
+
+std::string XmlSafeUtf8(const QString& value) {
+    const QList<uint> codePoints = value.toUcs4();
+    bool clean = std::all_of(codePoints.begin(), codePoints.end(),
+                             [](uint c) { return IsAllowedInXml(c); });
+    if (clean)
+        return value.toStdString();
+    QList<uint> kept;
+    kept.reserve(codePoints.size());
+    for (uint c : codePoints)
+        if (IsAllowedInXml(c))
+            kept.append(c);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size())
+        .toStdString();
+}
+
+} // namespace
+
+pugi::xml_node TXMLNode::FindOrAppendChild(const char* name) const {
+    if (!element_)
+        throw TError(QStringLiteral("Cannot reach %1: its parent element no longer exists.")
+                         .arg(QuotedName(name)));
+    pugi::xml_node element = element_;
+    pugi::xml_node child = element.child(name);
+    if (!child)
+        child = element.append_child(name);
+    return child;
+}
+
+std::string TXMLNode::PathOf(const char* name) const {
+    std::string path = element_.name();
+    path += '/';
+    path += name;
+    return path;
+}
+
+std::string_view TXMLNode::ReadRaw(const char* name) const {
+    const pugi::xml_node child = FindOrAppendChild(name);
+    const pugi::xml_node content = child.first_child();
+    if (!content)
+        return {};
+    const bool isText = content.type() == pugi::node_pcdata || content.type() == pugi::node_cdata;
+    if (!isText || content.next_sibling())
+        throw TError(QStringLiteral("Cannot read %1: the element holds more than one piece of "
+                                    "text (child elements or comments).")
+                         .arg(QuotedName(PathOf(name))));
+    return content.value();
+}
+
+QString TXMLNode::ReadText(const char* name) const {
+    const std::string_view raw = ReadRaw(name);
+    return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+}
+
+int TXMLNode::ReadInteger(const char* name) const {
+    return ValueForms::ParseInteger(ReadRaw(name), PathOf(name));
+}
+
+bool TXMLNode::ReadFlag(const char* name) const {
+    return ValueForms::ParseFlag(ReadRaw(name), PathOf(name));
+}
+
+double TXMLNode::ReadDateTime(const char* name) const {
+    return ValueForms::ParseDateTime(ReadRaw(name), PathOf(name));
+}
+
+void TXMLNode::WriteRaw(const char* name, std::string_view text) const {
+    pugi::xml_node child = FindOrAppendChild(name);
+    pugi::xml_node content = child.first_child();
+    const bool singleText = content && content.type() == pugi::node_pcdata && !content.next_sibling();
+    if (!singleText) {
+        while (child.first_child())
+            child.remove_child(child.first_child());
+        if (text.empty())
+            return;
+        content = child.append_child(pugi::node_pcdata);
+    }
+    content.set_value(text.data(), text.size());
+}
+
+void TXMLNode::WriteText(const char* name, const QString& value) const {
+    WriteRaw(name, XmlSafeUtf8(value));
+}
+
+void TXMLNode::WriteInteger(const char* name, int value) const {
+    WriteRaw(name, ValueForms::FormatInteger(value));
+}
+
+void TXMLNode::WriteFlag(const char* name, bool value) const {
+    WriteRaw(name, ValueForms::FormatFlag(value));
+}
+
+void TXMLNode::WriteDateTime(const char* name, double value) const {
+    WriteRaw(name, ValueForms::FormatDateTime(value));
+}
+
+namespace XmlCollection {
+
+namespace {
+void CheckAttached(const TXMLNode& collection) {
+    if (!collection.Element() || !collection.Document())
+        throw TError(QStringLiteral("The list no longer exists in the document."));
+}
+} // namespace
+
+const std::vector<pugi::xml_node>& Items(const TXMLNode& collection, const char* itemName) {
+    CheckAttached(collection);
+    return collection.Document()->ItemIndex(collection.Element(), itemName);
+}
+
+pugi::xml_node ItemAt(const TXMLNode& collection, const char* itemName, int index) {
+    const std::vector<pugi::xml_node>& items = Items(collection, itemName);
+    if (index < 0 || size_t(index) >= items.size())
+        throw TError(QStringLiteral("List index out of bounds (%1): the list of %2 holds %3 items.")
+                         .arg(index)
+                         .arg(QuotedName(itemName))
+                         .arg(items.size()));
+    return items[size_t(index)];
+}
+
+pugi::xml_node Add(const TXMLNode& collection, const char* itemName) {
+    CheckAttached(collection);
+    std::vector<pugi::xml_node>& items =
+        collection.Document()->ItemIndex(collection.Element(), itemName);
+    pugi::xml_node element = collection.Element();
+    const pugi::xml_node item = element.append_child(itemName);
+    items.push_back(item);
+    return item;
+}
+
+void Delete(const TXMLNode& collection, const char* itemName, int index) {
+    const pugi::xml_node item = ItemAt(collection, itemName, index);
+    std::vector<pugi::xml_node>& items =
+        collection.Document()->ItemIndex(collection.Element(), itemName);
+    items.erase(items.begin() + index);
+    pugi::xml_node element = collection.Element();
+    element.remove_child(item);
+}
+
+int Remove(const TXMLNode& collection, const char* itemName, pugi::xml_node item) {
+    CheckAttached(collection);
+    std::vector<pugi::xml_node>& items =
+        collection.Document()->ItemIndex(collection.Element(), itemName);
+    const auto found = std::find(items.begin(), items.end(), item);
+    if (found == items.end())
+        throw TError(QStringLiteral("The item to remove is not in the list of %1.")
+                         .arg(QuotedName(itemName)));
+    const int position = int(found - items.begin());
+    items.erase(found);
+    pugi::xml_node element = collection.Element();
+    element.remove_child(item);
+    return position;
+}
+
+void Clear(const TXMLNode& collection, const char* itemName) {
+    CheckAttached(collection);
+    std::vector<pugi::xml_node>& items =
+        collection.Document()->ItemIndex(collection.Element(), itemName);
+    pugi::xml_node element = collection.Element();
+    for (const pugi::xml_node item : items)
+        element.remove_child(item);
+    items.clear();
+}
+
+} // namespace XmlCollection

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <pugixml.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// A parsed data file: the element tree that every window reads and changes
+// in place, and the only copy of the data while the program runs.
+//
+// Loading checks that the file is well-formed XML with the expected root
+// element; nothing below the root is checked until it is read. Saving
+// writes the root element and its subtree (no declaration, no
+// indentation, UTF-8, every line break as CR LF) through a temporary file
+// that replaces the old one only when complete.
+class TXMLDocument {
+public:
+    explicit TXMLDocument(std::string rootName);
+    virtual ~TXMLDocument();
+    TXMLDocument(const TXMLDocument&) = delete;
+    TXMLDocument& operator=(const TXMLDocument&) = delete;
+
+    // Both raise TError with a message naming the file and the reason. On
+    // failure the document keeps what it held before.
+    void LoadFromFile(const QString& path);
+    void LoadFromText(std::string_view text, const QString& sourceName = QStringLiteral("text"));
+
+    // Raises TError naming the full path and the system's reason. On
+    // failure the old file is left whole.
+    void SaveToFile(const QString& path) const;
+    // The exact bytes SaveToFile writes.
+    std::string SaveToText() const;
+
+    bool IsLoaded() const { return bool(RootElement()); }
+    const std::string& RootName() const { return rootName_; }
+    pugi::xml_node RootElement() const;
+
+    // The item elements of a collection element, kept by the collection
+    // operations so that positional access stays cheap.
+    std::vector<pugi::xml_node>& ItemIndex(pugi::xml_node collection, const char* itemName);
+
+private:
+    void LoadFromOwnedBuffer(void* buffer, size_t size, const QString& sourceName);
+    void Adopt(std::unique_ptr<pugi::xml_document> tree);
+
+    std::string rootName_;
+    std::unique_ptr<pugi::xml_document> tree_;
+    std::unordered_map<pugi::xml_node_struct*, std::vector<pugi::xml_node>> itemIndex_;
+};

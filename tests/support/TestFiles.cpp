@@ -1,0 +1,34 @@
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+TTestFolder::TTestFolder() : root_(dir_.path()) {
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary folder for the test");
+}
+
+QString TTestFolder::Path(const QString& name) const { return root_ + QLatin1Char('/') + name; }
+
+QString TTestFolder::Write(const QString& name, const QByteArray& bytes) const {
+    const QString path = Path(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write test file " + path.toStdString());
+    return path;
+}
+
+QByteArray TTestFolder::Read(const QString& name) const {
+    QFile file(Path(name));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read test file " + name.toStdString());
+    return file.readAll();
+}
+
+bool TTestFolder::Exists(const QString& name) const { return QFile::exists(Path(name)); }
+
+QString TestSourceFile(const QString& relativePath) {
+    const QString root = qEnvironmentVariable("TASKLUME_TEST_SOURCE_DIR", QStringLiteral(TASKLUME_TESTS_DIR));
+    return QDir(root).filePath(relativePath);
+}
