@@ -21,8 +21,7 @@ constexpr qsizetype MaxCSDVersionLength = 128;
 TOsVersionInfo OsVersionFromRelease(const QString& release) {
     TOsVersionInfo version;
     const QStringList parts = release.trimmed().split(QLatin1Char('.'));
-    uint32_t* const fields[] = {&version.MajorVersion, &version.MinorVersion,
-                                &version.BuildNumber};
+    uint32_t* const fields[] = {&version.MajorVersion, &version.MinorVersion, &version.BuildNumber};
     for (qsizetype i = 0; i < parts.size() && i < 3; ++i) {
         const QStringView part = parts[i];
         const qsizetype digits = LeadingDigits(part);

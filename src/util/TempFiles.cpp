@@ -73,7 +73,9 @@ QString RandomLetters(int count) {
     return letters;
 }
 
-QString TempFileName() { return TempDirectory() + RandomLetters(20); }
+QString TempFileName() {
+    return TempDirectory() + RandomLetters(20);
+}
 
 QString CreateExclusiveFile(const std::function<QString()>& nameSource, QFile& file) {
     QString path;
@@ -92,7 +94,6 @@ QString CreateExclusiveFile(const std::function<QString()>& nameSource, QFile& f
         }
         if (file.isOpen())
             file.close();
-        file.setFileName(path);
         if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
             ::unlink(QFile::encodeName(path).constData());

@@ -23,8 +23,10 @@ QString TempFileName();
 
 // Creates a new file named TempFileName() + extension, exclusively (never
 // following or overwriting a file planted under that name) and readable by
-// the user only, drawing a new name when one is taken. On return `file` is
-// open for writing. Raises TError when no file can be created.
+// the user only, drawing a new name when one is taken. Gives the file's
+// path; on return `file` is open for writing on the new file (it is opened on
+// the descriptor, so its fileName() is empty). Raises TError when no file can
+// be created.
 QString CreateExclusiveTempFile(const QString& extension, QFile& file);
 
 // The same for names drawn from `nameSource`, which is asked again while the

@@ -11,7 +11,9 @@ TRect ToTRect(const QRect& rect) {
     return {rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
 }
 
-void SetOpacity(QWidget* window, int opacity) { window->setWindowOpacity(opacity / 255.0); }
+void SetOpacity(QWidget* window, int opacity) {
+    window->setWindowOpacity(opacity / 255.0);
+}
 
 } // namespace
 
@@ -21,9 +23,13 @@ TRect WorkArea() {
     return screen ? ToTRect(screen->availableGeometry()) : TRect{};
 }
 
-TRect WindowRect(const QWidget* window) { return ToTRect(window->geometry()); }
+TRect WindowRect(const QWidget* window) {
+    return ToTRect(window->geometry());
+}
 
-void FitRectToWorkArea(TRect& rect) { rect = FitRectToWorkArea(rect, WorkArea()); }
+void FitRectToWorkArea(TRect& rect) {
+    rect = FitRectToWorkArea(rect, WorkArea());
+}
 
 void KeepFormInWorkArea(QWidget* window) {
     TRect rect = WindowRect(window);

@@ -39,8 +39,7 @@ TEST(FitRectToWorkArea, MovesTheRectangleInsideWithoutResizingIt) {
 
 TEST(FitRectToWorkArea, FollowsAWorkAreaAwayFromTheOrigin) {
     const TRect secondScreen{1920, 0, 3840, 1040};
-    EXPECT_EQ(FitRectToWorkArea({100, 100, 500, 400}, secondScreen),
-              (TRect{1920, 100, 2320, 400}));
+    EXPECT_EQ(FitRectToWorkArea({100, 100, 500, 400}, secondScreen), (TRect{1920, 100, 2320, 400}));
     EXPECT_EQ(FitRectToWorkArea({3700, 1000, 4000, 1100}, secondScreen),
               (TRect{3540, 940, 3840, 1040}));
 }
@@ -55,15 +54,16 @@ TEST(CenteredPosition, CentresOverTheMainWindowAndKeepsOnScreen) {
     const Case cases[] = {
         {"centred", {100, 100, 900, 700}, {400, 300}, {300, 250}},
         {"odd differences truncate", {100, 100, 901, 701}, {400, 300}, {300, 250}},
-        {"negative odd difference truncates toward zero", {100, 100, 401, 301}, {404, 306},
+        {"negative odd difference truncates toward zero",
+         {100, 100, 401, 301},
+         {404, 306},
          {49, 48}},
         {"pushed back from the right edge", {1000, 100, 1280, 500}, {500, 200}, {780, 200}},
         {"pushed up from the bottom edge", {100, 900, 500, 1024}, {300, 400}, {150, 624}},
         {"larger than main near the top-left corner", {0, 0, 200, 150}, {600, 400}, {0, 0}},
         {"main off the left edge", {-800, 200, -200, 600}, {300, 200}, {0, 300}},
         // The top clamp is the screen origin, not the panel's edge.
-        {"clamped to the screen's top, under the panel", {100, 30, 500, 130}, {300, 200},
-         {150, 0}},
+        {"clamped to the screen's top, under the panel", {100, 30, 500, 130}, {300, 200}, {150, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CenteredPosition(c.main, c.dialog, WorkArea), c.position) << c.what;
