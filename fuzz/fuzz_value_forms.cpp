@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -31,7 +32,6 @@ bool Close(double a, double b) {
 // a normal number written again must give the same text: 15 significant
 // digits survive the trip through a double.
 void CheckDateTimeWrite(double value, std::string_view input) {
-    if (std::fabs(value) > 1.797693134862315e308) return;
     const std::string written = ValueForms::FormatDateTime(value);
     double reread = 0;
     try {

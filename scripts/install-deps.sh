@@ -25,10 +25,12 @@ case "${1:-build}" in
   *) echo "usage: $0 build|run|test" >&2; exit 2 ;;
 esac
 
+# One query for all packages keeps the check quick when nothing is missing.
+installed=" $({ dpkg-query -W -f='${Package}:${Status}\n' "${wanted[@]}" 2>/dev/null || true; } |
+  sed -n 's/:install ok installed$//p' | tr '\n' ' ') "
 missing=()
 for package in "${wanted[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+  [[ "$installed" == *" $package "* ]] || missing+=("$package")
 done
 ((${#missing[@]} == 0)) && exit 0
 

@@ -1,6 +1,5 @@
 #include "support/TestFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <stdexcept>
 
@@ -27,8 +26,3 @@ QByteArray TTestFolder::Read(const QString& name) const {
 }
 
 bool TTestFolder::Exists(const QString& name) const { return QFile::exists(Path(name)); }
-
-QString TestSourceFile(const QString& relativePath) {
-    const QString root = qEnvironmentVariable("TASKLUME_TEST_SOURCE_DIR", QStringLiteral(TASKLUME_TESTS_DIR));
-    return QDir(root).filePath(relativePath);
-}

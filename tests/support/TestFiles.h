@@ -19,6 +19,3 @@ private:
     QTemporaryDir dir_;
     QString root_;
 };
-
-// Files kept beside the tests (tests/<folder>/...).
-QString TestSourceFile(const QString& relativePath);

@@ -1,0 +1,86 @@
+#include "app/Program.h"
+
+#include "app/DataFiles.h"
+#include "app/ErrorHandler.h"
+#include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
+#include "ui/dialogs/MessageBoxes.h"
+#include "ui/main/MainF.h"
+#include "ui/main/Pictures.h"
+#include "util/TempFiles.h"
+
+#include <QSessionManager>
+
+namespace {
+
+// Window placement, edge snapping and the key grab need X11: in a Wayland
+// session the program runs through XWayland unless the user chose a
+// platform.
+void PreferX11() {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+void ShowFatalError(const QString& text) {
+    TMessageBoxes::Current().Show(QStringLiteral("Fatal error"), TMessageBoxes::Icon::Error,
+                                  TMessageBoxes::Buttons::Ok, text);
+}
+
+bool LoadDataFiles(TDataFiles& files) {
+    switch (files.LoadDataFiles()) {
+    case TDataFiles::LoadResult::Loaded:
+        return true;
+    case TDataFiles::LoadResult::ConfigurationUnreadable:
+        ShowFatalError(QStringLiteral("Error reading configuration!"));
+        return false;
+    case TDataFiles::LoadResult::TasksUnreadable:
+        ShowFatalError(QStringLiteral("Error reading task data!"));
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+int RunTasklume(int argc, char* argv[]) {
+    PreferX11();
+    TApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tasklume"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tasklume"));
+    QApplication::setOrganizationName(QStringLiteral("Korvane"));
+    // The program lives on in the tray when its window is hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    TSingleInstance instance;
+    try {
+        if (!instance.TryBecomeFirst()) {
+            instance.SendActivation();
+            return 0;
+        }
+    } catch (const TError& error) {
+        ShowFatalError(error.message());
+        return 1;
+    }
+
+    SeedRandomGenerator();
+    QApplication::setWindowIcon(Pictures::AppIcon());
+    TDataFiles files(TDataPaths::InFolder(QApplication::applicationDirPath()));
+    if (!LoadDataFiles(files))
+        return 0;
+
+    TMainForm mainForm(files, QApplication::arguments().mid(1));
+    QObject::connect(&instance, &TSingleInstance::activationRequested, &mainForm,
+                     [&mainForm] { RunGuarded([&] { mainForm.RestoreMainWindow(); }); });
+
+    // The end of the desktop session or a termination request closes the
+    // window the regular way, which saves the data.
+    TTerminationSignals termination;
+    QObject::connect(&termination, &TTerminationSignals::terminationRequested, &mainForm,
+                     &QWidget::close);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm,
+                     [&mainForm](QSessionManager&) { mainForm.close(); });
+
+    if (!mainForm.StartsMinimized())
+        mainForm.show();
+    return app.exec();
+}

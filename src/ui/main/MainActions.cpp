@@ -1,0 +1,139 @@
+#include "ui/main/MainActions.h"
+
+#include "app/ErrorHandler.h"
+#include "ui/main/Pictures.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+TMainActions::TMainActions(QWidget* window) : QObject(window) {
+    BuildMenuBar(window);
+    BuildToolbar(window);
+    BuildTrayMenu(window);
+}
+
+void TMainActions::Bind(QAction* action, std::function<void()> command) {
+    action->setEnabled(true);
+    connect(action, &QAction::triggered, action,
+            [command = std::move(command)] { RunGuarded(command); });
+}
+
+QAction* TMainActions::Add(QMenu* menu, const QString& caption, const QString& shortcut) {
+    QAction* action = menu->addAction(caption);
+    if (!shortcut.isEmpty())
+        action->setShortcut(QKeySequence(shortcut));
+    action->setEnabled(false);
+    return action;
+}
+
+QAction* TMainActions::AddTool(const QString& hint, const QIcon& icon) {
+    QAction* action = TheToolbar->addAction(icon, hint);
+    action->setToolTip(hint);
+    action->setEnabled(false);
+    return action;
+}
+
+void TMainActions::BuildMenuBar(QWidget* window) {
+    TheMenu = new QMenuBar(window);
+    TheMenu->setObjectName(QStringLiteral("TheMenu"));
+    TheMenu->setNativeMenuBar(false);
+
+    QMenu* file = TheMenu->addMenu(QStringLiteral("&File"));
+    CreateTabTBX = Add(file, QStringLiteral("Create New &Tab"));
+    RenameTabTBX = Add(file, QStringLiteral("Rename Tab..."));
+    DeleteTabTBX = Add(file, QStringLiteral("Delete Tab"));
+    file->addSeparator();
+    PrintTBX = Add(file, QStringLiteral("&Print..."), QStringLiteral("Ctrl+P"));
+    file->addSeparator();
+    OptionsTBX = Add(file, QStringLiteral("&Options..."));
+    file->addSeparator();
+    ExitTBX = Add(file, QStringLiteral("E&xit"));
+
+    QMenu* tasks = TheMenu->addMenu(QStringLiteral("&Tasks"));
+    AddTaskTBX = Add(tasks, QStringLiteral("&Add Task..."), QStringLiteral("Ctrl+N"));
+    EditTaskTBX = Add(tasks, QStringLiteral("&Edit Task..."));
+    RemoveTaskTBX = Add(tasks, QStringLiteral("&Delete Task"));
+    tasks->addSeparator();
+    FinishedTBX = Add(tasks, QStringLiteral("Mark as Finished"));
+    UnfinishedTBX = Add(tasks, QStringLiteral("Mark as Unfinished"));
+    tasks->addSeparator();
+    PurgeTBX = Add(tasks, QStringLiteral("&Purge Finished Tasks"));
+
+    QMenu* more = TheMenu->addMenu(QStringLiteral("&More"));
+    ViewDetailsTBX = Add(more, QStringLiteral("View &Details..."));
+    OpenAttachmentTBX = Add(more, QStringLiteral("&Open Attachment"));
+    YellowTBX = Add(more, QStringLiteral("Create Yellow Note..."));
+    more->addSeparator();
+    SortBy2TBX = more->addMenu(QStringLiteral("Sort By"));
+    for (const char* caption : {"Subject", "Category", "Priority", "Due Date"}) {
+        QAction* item = Add(SortBy2TBX, QString::fromLatin1(caption));
+        item->setCheckable(true);
+        SortBy2Items.append(item);
+    }
+
+    QMenu* tools = TheMenu->addMenu(QStringLiteral("&Tools"));
+    FindTBX = Add(tools, QStringLiteral("&Find..."), QStringLiteral("F3"));
+    tools->addSeparator();
+    CategoriesTBX = Add(tools, QStringLiteral("&Master Category List..."), QStringLiteral("F9"));
+    ExportTBX = Add(tools, QStringLiteral("Export Task List"));
+    tools->addSeparator();
+    FullScreenTBX = Add(tools, QStringLiteral("Full Screen"), QStringLiteral("F11"));
+    FullScreenTBX->setCheckable(true);
+
+    QMenu* help = TheMenu->addMenu(QStringLiteral("&Help"));
+    HelpTopicsTBX = Add(help, QStringLiteral("&Help Topics"), QStringLiteral("F1"));
+    help->addSeparator();
+    WelcomeTBX = Add(help, QStringLiteral("Welcome Screen"));
+    QuickTourTBX = Add(help, QStringLiteral("Start Quick Tour"));
+    help->addSeparator();
+    KorvaneWebTBX = Add(help, QStringLiteral("Korvane Web Site"));
+    TasklumeWebTBX = Add(help, QStringLiteral("Tasklume on the Web"));
+    SupportTBX = Add(help, QStringLiteral("Online Support"));
+    help->addSeparator();
+    AboutTBX = Add(help, QStringLiteral("&About Tasklume"));
+
+}
+
+void TMainActions::BuildToolbar(QWidget* window) {
+    TheToolbar = new QToolBar(window);
+    TheToolbar->setObjectName(QStringLiteral("TheToolbar"));
+    TheToolbar->setMovable(false);
+    TheToolbar->setFloatable(false);
+    TheToolbar->setIconSize(QSize(32, 32));
+    TheToolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    using Pictures::ToolbarPicture;
+    AddTaskTBX3 = AddTool(QStringLiteral("Add a new task"), Pictures::ToolbarIcon(ToolbarPicture::AddTask));
+    EditTaskTBX3 = AddTool(QStringLiteral("Edit current task"), Pictures::ToolbarIcon(ToolbarPicture::EditTask));
+    RemoveTaskTBX3 =
+        AddTool(QStringLiteral("Delete current task"), Pictures::ToolbarIcon(ToolbarPicture::DeleteTask));
+    OpenAttachmentTBX3 = AddTool(QStringLiteral("Open current task's attachment"),
+                                 Pictures::ToolbarIcon(ToolbarPicture::OpenAttachment));
+    TheToolbar->addSeparator();
+    FindTBX3 = AddTool(QStringLiteral("Find"), Pictures::ToolbarIcon(ToolbarPicture::Find));
+    TheToolbar->addSeparator();
+    OptionsTBX3 = AddTool(QStringLiteral("Options"), Pictures::ToolbarIcon(ToolbarPicture::Options));
+    TheToolbar->addSeparator();
+    HelpTBX3 = AddTool(QStringLiteral("Help"), Pictures::ToolbarIcon(ToolbarPicture::Help));
+}
+
+void TMainActions::BuildTrayMenu(QWidget* window) {
+    MainPopupMenu = new QMenu(window);
+    MainPopupMenu->setObjectName(QStringLiteral("MainPopupMenu"));
+    OpenItem = Add(MainPopupMenu, QStringLiteral("&Open"));
+    QFont bold = OpenItem->font();
+    bold.setBold(true);
+    OpenItem->setFont(bold);
+    MainPopupMenu->setDefaultAction(OpenItem);
+    MainPopupMenu->addSeparator();
+    AddTask = Add(MainPopupMenu, QStringLiteral("&Add Task"));
+    MainPopupMenu->addSeparator();
+    HelpItem = Add(MainPopupMenu, QStringLiteral("&Help"));
+    HelpItem->setShortcut(QKeySequence(QStringLiteral("F1")));
+    // The tray menu only displays F1; the window's own Help entry owns it.
+    HelpItem->setShortcutContext(Qt::WidgetShortcut);
+    AboutItem = Add(MainPopupMenu, QStringLiteral("&About"));
+    MainPopupMenu->addSeparator();
+    ExitItem2 = Add(MainPopupMenu, QStringLiteral("E&xit"));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The program's pictures, drawn in code in the window's blue palette. Each
+// is drawn once, on first use, for the primary screen's pixel ratio and then
+// served from a cache; the sizes below are in device-independent pixels.
+namespace Pictures {
+
+enum class RolloverState { Normal, Over, Pushed };
+
+enum class ToolbarPicture { AddTask, EditTask, DeleteTask, OpenAttachment, Find, Options, Help };
+
+// The pictures of the quick-action command labels.
+enum class CommandPicture { MasterCategoryList, CreateNewTab, PurgeFinishedTasks };
+
+// The title strip: the band with the program's name (296 x 23) and the plain
+// band that continues it to the window's right edge (23 high; its columns
+// are all alike, so it may be stretched or tiled to any width).
+QPixmap TitleBar();
+QPixmap TitleBlueBar();
+
+// The hide button (23 x 23) and the button beside the tabs (21 x 21).
+QPixmap HideButton(RolloverState state);
+QPixmap TabButton(RolloverState state);
+
+// The arrows of the quick-actions strip (21 x 21): ChevronDown is shown while
+// the panel is expanded, ChevronUp while it is collapsed.
+QPixmap ChevronDown();
+QPixmap ChevronUp();
+
+QPixmap Logo();  // 48 x 48
+QIcon AppIcon(); // 16, 22, 24, 32, 48 and 64 pixels
+
+QIcon ToolbarIcon(ToolbarPicture picture); // 32 x 32
+QIcon CommandIcon(CommandPicture picture); // 16 x 16
+
+// The task icon list (16 x 16): 1 marks high priority, 2 low priority, 3 to
+// 26 are the category pictures. Any other index gives a null icon.
+constexpr int HighPriorityIcon = 1;
+constexpr int LowPriorityIcon = 2;
+constexpr int FirstCategoryIcon = 3;
+constexpr int LastCategoryIcon = 26;
+int TaskIconCount(); // indices 0 to TaskIconCount() - 1; 0 is empty
+const QIcon& TaskIcon(int index);
+
+} // namespace Pictures

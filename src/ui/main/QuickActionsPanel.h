@@ -1,0 +1,46 @@
+#pragma once
+
+#include "widgets/DaPanelU.h"
+
+class QAction;
+class QLabel;
+
+// The foldable "I want to..." panel at the bottom of the main window: a
+// title strip that folds and unfolds it, and three command labels that
+// run the same commands as their menu entries.
+class TQuickActionsPanel final : public TDaPanel {
+    Q_OBJECT
+
+public:
+    static constexpr int kExpandedHeight = 80;
+    static constexpr int kTitleHeight = 22;
+
+    // The labels follow the actions: enabled exactly when they are.
+    TQuickActionsPanel(QWidget* parent, QAction* masterCategories, QAction* createTab,
+                       QAction* purgeFinished);
+
+    // Shows the arrow for the state and takes the state's height.
+    void SetExpanded(bool expanded);
+    bool IsExpanded() const { return expanded_; }
+
+signals:
+    // The title strip, its label or an arrow was clicked.
+    void titleClicked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildTitle();
+    QLabel* AddCommand(const QString& caption, QAction* action, int picture, int column, int row);
+    void SetTitleHover(bool over);
+
+    TDaPanel* IWantToTitle = nullptr;
+    QLabel* IWantToLabel = nullptr;
+    QLabel* ChizzDown = nullptr;
+    QLabel* ChizzUp = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label3 = nullptr;
+    bool expanded_ = true;
+};

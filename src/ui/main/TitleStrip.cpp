@@ -1,0 +1,48 @@
+#include "ui/main/TitleStrip.h"
+
+#include "ui/main/Pictures.h"
+#include "widgets/DaRolloverU.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+// Where the stretched blue band starts under the title picture.
+constexpr int kBlueBarLeft = 249;
+constexpr int kHideButtonSize = 23;
+} // namespace
+
+TTitleStrip::TTitleStrip(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TitleStrip"));
+    setFixedHeight(kHeight);
+    hideButton_ = new TDaRollover(this);
+    hideButton_->setObjectName(QStringLiteral("DaRollover1"));
+    hideButton_->resize(kHideButtonSize, kHideButtonSize);
+    hideButton_->SetNormalPicture(Pictures::HideButton(Pictures::RolloverState::Normal));
+    hideButton_->SetOverPicture(Pictures::HideButton(Pictures::RolloverState::Over));
+    hideButton_->SetPushedPicture(Pictures::HideButton(Pictures::RolloverState::Pushed));
+    hideButton_->setCursor(Qt::PointingHandCursor);
+    hideButton_->setToolTip(QStringLiteral("Hide"));
+    connect(hideButton_, &TDaRollover::clicked, this, &TTitleStrip::hideClicked);
+}
+
+void TTitleStrip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QPixmap blue = Pictures::TitleBlueBar();
+    painter.drawPixmap(QRect(kBlueBarLeft, 0, width() - kBlueBarLeft, kHeight), blue);
+    painter.drawPixmap(0, 0, Pictures::TitleBar());
+}
+
+void TTitleStrip::resizeEvent(QResizeEvent*) {
+    hideButton_->move(width() - kHideButtonSize, 0);
+}
+
+void TTitleStrip::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        emit movePressed(event->globalPosition().toPoint());
+}
+
+void TTitleStrip::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+}

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds Tasklume with its tests and benchmarks and runs every test on a
+# virtual X display, then builds the fuzzers with clang and runs each for a
+# bounded time. Exits non-zero when anything failed.
+#   TASKLUME_FUZZ_SECONDS=<n>  run time of each fuzzer (default 30)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+source scripts/common.sh
+
+started=$(date +%s)
+jobs=2
+fuzz_seconds=${TASKLUME_FUZZ_SECONDS:-30}
+
+scripts/install-deps.sh test
+
+echo "== Building build/ (Release, tests and benchmarks)"
+failed=()
+tl_configure build -DCMAKE_BUILD_TYPE=Release -DTASKLUME_BUILD_TESTS=ON -DTASKLUME_BUILD_BENCH=ON
+built=1
+cmake --build build --parallel "$jobs" || { built=0; failed+=("build"); }
+
+# The tests run in a sandbox of their own: a private virtual display with a
+# window manager, a private session bus and private runtime and settings
+# folders, so that they neither see nor touch the desktop of whoever runs
+# them.
+sandbox=$(mktemp -d "${TMPDIR:-/tmp}/tasklume-tests.XXXXXX")
+cleanup() {
+    tl_stop_session_bus
+    tl_stop_virtual_display
+    rm -rf "$sandbox"
+}
+trap cleanup EXIT
+tl_start_virtual_display 1920x1080x24
+mkdir -m 700 "$sandbox/runtime"
+export DISPLAY=$TL_DISPLAY
+export XDG_RUNTIME_DIR=$sandbox/runtime
+export XDG_CONFIG_HOME=$sandbox/config
+export XDG_DATA_HOME=$sandbox/data
+export XDG_CACHE_HOME=$sandbox/cache
+unset WAYLAND_DISPLAY SESSION_MANAGER
+tl_start_session_bus
+
+if ((built)); then
+    echo "== Running the tests on the virtual display $DISPLAY"
+    ctest --test-dir build --output-on-failure -j"$jobs" || failed+=("tests")
+fi
+
+echo "== Building the fuzzers in build-fuzz/ (clang, ASan, UBSan)"
+# The fuzz build must be made by clang; a cache made by another compiler
+# cannot be switched over, so it is started again.
+if [[ -f build-fuzz/CMakeCache.txt ]] &&
+    ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' build-fuzz/CMakeCache.txt; then
+    rm -rf build-fuzz/CMakeCache.txt build-fuzz/CMakeFiles
+fi
+CC=clang CXX=clang++ tl_configure build-fuzz -DTASKLUME_FUZZ=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTASKLUME_FUZZ_SECONDS="$fuzz_seconds"
+if cmake --build build-fuzz --parallel "$jobs"; then
+    echo "== Fuzzing, ${fuzz_seconds} s per target"
+    ctest --test-dir build-fuzz -L fuzz --output-on-failure -j"$jobs" || failed+=("fuzzing")
+else
+    failed+=("fuzz build")
+fi
+
+elapsed=$(($(date +%s) - started))
+printf '== Finished in %dm%02ds\n' $((elapsed / 60)) $((elapsed % 60))
+if ((${#failed[@]})); then
+    echo "FAILED: ${failed[*]}" >&2
+    exit 1
+fi
+echo "All tests passed."

@@ -1,0 +1,215 @@
+// The real program in real processes on a real X server: the
+// single-instance rule, shutdown by signal, the fatal load error, the tray
+// icon and the title-strip move.
+
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <csignal>
+
+namespace {
+
+QByteArray Supplied(const char* name) {
+    QFile file(QStringLiteral(TASKLUME_RESOURCES_DIR "/") + QLatin1String(name));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+QString RunTool(const QStringList& command, int timeoutMs = 5000) {
+    QProcess tool;
+    tool.start(command.first(), command.mid(1));
+    tool.waitForFinished(timeoutMs);
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+template <class Condition> bool WaitFor(Condition condition, int timeoutMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+// A data folder holding a copy of the program (its folder is its data
+// folder), with a private runtime folder and settings store.
+class RealProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariable("DISPLAY").isEmpty())
+            GTEST_SKIP() << "needs an X server (test.sh provides one)";
+        QFile::setPermissions(runtime.Root(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        program = folder.Path("tasklume");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TASKLUME_BINARY), program));
+        folder.Write("Backup.xml", Supplied("Backup.xml"));
+        folder.Write("DefaultTasks.xml", Supplied("DefaultTasks.xml"));
+    }
+    void TearDown() override {
+        for (QProcess* process : processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(3000);
+            }
+            delete process;
+        }
+    }
+
+    QProcess* Start(const QStringList& arguments = {}) {
+        auto* process = new QProcess;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime.Root());
+        environment.insert("XDG_CONFIG_HOME", settings.Root());
+        environment.remove("QT_QPA_PLATFORM");
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(program, arguments);
+        processes.append(process);
+        EXPECT_TRUE(process->waitForStarted(5000));
+        return process;
+    }
+    bool Listening() const { return QFile::exists(runtime.Path("Tasklume.socket")); }
+    // The visible windows of a process named exactly `title`.
+    QStringList VisibleWindows(QProcess* process, const QString& title = "Tasklume") const {
+        const QString found = RunTool({"xdotool", "search", "--onlyvisible", "--pid",
+                                       QString::number(process->processId()), "--name",
+                                       "^" + title + "$"});
+        return found.isEmpty() ? QStringList() : found.split('\n');
+    }
+    QRect WindowGeometry(const QString& window) const {
+        const QString shell = RunTool({"xdotool", "getwindowgeometry", "--shell", window});
+        QRect geometry;
+        for (const QString& line : shell.split('\n')) {
+            const QString value = line.section('=', 1);
+            if (line.startsWith("X="))
+                geometry.moveLeft(value.toInt());
+            else if (line.startsWith("Y="))
+                geometry.moveTop(value.toInt());
+            else if (line.startsWith("WIDTH="))
+                geometry.setWidth(value.toInt());
+            else if (line.startsWith("HEIGHT="))
+                geometry.setHeight(value.toInt());
+        }
+        return geometry;
+    }
+    QPoint WindowPosition(const QString& window) const { return WindowGeometry(window).topLeft(); }
+    // The program's icon in the tray: its small window embedded by the tray host.
+    QString TrayIconWindow(QProcess* process) const {
+        const QString found = RunTool({"xdotool", "search", "--pid",
+                                       QString::number(process->processId()), "--name", "^Tasklume$"});
+        for (const QString& window : found.split('\n', Qt::SkipEmptyParts)) {
+            const QRect geometry = WindowGeometry(window);
+            if (geometry.width() > 0 && geometry.width() <= 64 && geometry.height() <= 64)
+                return window;
+        }
+        return {};
+    }
+
+    TTestFolder folder;
+    TTestFolder runtime;
+    TTestFolder settings;
+    QString program;
+    QList<QProcess*> processes;
+};
+
+} // namespace
+
+TEST_F(RealProgram, ASecondStartBringsTheHiddenFirstCopyForwardAndEnds) {
+    QProcess* first = Start({"minimize"});
+    ASSERT_TRUE(WaitFor([&] { return Listening(); }));
+    EXPECT_TRUE(VisibleWindows(first).isEmpty()) << "started in the tray";
+
+    QProcess* second = Start();
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(WaitFor([&] { return !VisibleWindows(first).isEmpty(); }));
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(RealProgram, TerminationSavesBothFilesTheRegularWay) {
+    QProcess* process = Start();
+    ASSERT_TRUE(WaitFor([&] { return !VisibleWindows(process).isEmpty(); }));
+    ::kill(pid_t(process->processId()), SIGTERM);
+    ASSERT_TRUE(process->waitForFinished(10000));
+    EXPECT_EQ(process->exitCode(), 0);
+    EXPECT_EQ(folder.Read("Data.xml"), Supplied("Backup.xml"));
+    EXPECT_EQ(folder.Read("Tasks.xml"), Supplied("DefaultTasks.xml"));
+}
+
+TEST_F(RealProgram, ACopyKilledOutrightDoesNotBlockTheNextStart) {
+    QProcess* first = Start({"minimize"});
+    ASSERT_TRUE(WaitFor([&] { return Listening(); }));
+    first->kill();
+    first->waitForFinished(5000);
+
+    QProcess* next = Start();
+    EXPECT_TRUE(WaitFor([&] { return !VisibleWindows(next).isEmpty(); }));
+    EXPECT_EQ(next->state(), QProcess::Running);
+}
+
+TEST_F(RealProgram, AnUnreadableConfigurationWithoutFallbackIsFatal) {
+    QFile::remove(folder.Path("Backup.xml"));
+    folder.Write("Data.xml", "<Data>");
+    folder.Write("Tasks.xml", "<ToDoData/>");
+    QProcess* process = Start();
+    QStringList boxes;
+    ASSERT_TRUE(WaitFor([&] { return !(boxes = VisibleWindows(process, "Fatal error")).isEmpty(); }));
+    // Answer the box as a user would: focus it and press Enter.
+    EXPECT_TRUE(WaitFor([&] {
+        const QPoint centre = WindowGeometry(boxes.first()).center();
+        RunTool({"xdotool", "mousemove", "--sync", QString::number(centre.x()),
+                 QString::number(centre.y()), "click", "1"});
+        RunTool({"xdotool", "key", "Return"});
+        return process->waitForFinished(500);
+    }));
+    EXPECT_EQ(process->exitCode(), 0);
+    EXPECT_EQ(folder.Read("Tasks.xml"), "<ToDoData/>") << "the task file is not touched";
+}
+
+TEST_F(RealProgram, ClickingTheTrayIconShowsTheWindow) {
+    QProcess trayHost;
+    trayHost.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request",
+                              "--height", "24", "--SetDockType", "false"});
+    if (!trayHost.waitForStarted(3000))
+        GTEST_SKIP() << "trayer is not installed";
+    QProcess* process = Start({"minimize"});
+    QString icon;
+    const bool docked = WaitFor([&] { return !(icon = TrayIconWindow(process)).isEmpty(); });
+    if (docked) {
+        const QPoint centre = WindowGeometry(icon).center();
+        RunTool({"xdotool", "mousemove", "--sync", QString::number(centre.x()),
+                 QString::number(centre.y()), "click", "1"});
+    }
+    const bool shown = docked && WaitFor([&] { return !VisibleWindows(process).isEmpty(); });
+    trayHost.terminate();
+    trayHost.waitForFinished(3000);
+    ASSERT_TRUE(docked) << "the icon never appeared in the tray";
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(RealProgram, DraggingTheTitleStripSnapsToTheScreenEdge) {
+    QProcess* process = Start();
+    QStringList windows;
+    ASSERT_TRUE(WaitFor([&] { return !(windows = VisibleWindows(process)).isEmpty(); }));
+    const QString window = windows.first();
+    RunTool({"xdotool", "windowmove", "--sync", window, "200", "150"});
+    ASSERT_TRUE(WaitFor([&] { return WindowPosition(window) == QPoint(200, 150); }));
+
+    // Press on the title strip, then move so that the left edge comes 10
+    // pixels from the screen's left edge: it is held at the edge.
+    RunTool({"xdotool", "mousemove", "--sync", "260", "160"});
+    RunTool({"xdotool", "mousedown", "1"});
+    for (int x : {240, 200, 150, 100, 70})
+        RunTool({"xdotool", "mousemove", "--sync", QString::number(x), "170"});
+    RunTool({"xdotool", "mouseup", "1"});
+    EXPECT_TRUE(WaitFor([&] { return WindowPosition(window).x() == 0; }, 5000))
+        << "at " << WindowPosition(window).x();
+}

@@ -1,0 +1,252 @@
+#include "app/DataFiles.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/TestFiles.h"
+#include "ui/main/MainActions.h"
+#include "ui/main/MainF.h"
+#include "ui/main/WindowBehaviour.h"
+#include "util/WindowState.h"
+#include "util/WindowUtils.h"
+#include "widgets/DaStickyFormU.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Supplied(const char* name) {
+    QFile file(QStringLiteral(TASKLUME_RESOURCES_DIR "/") + QLatin1String(name));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// A data folder with the supplied files, a private settings store and
+// scripted message boxes; the main window is made on demand.
+class MainWindow : public ::testing::Test {
+protected:
+    MainWindow() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.Root());
+        folder.Write("Backup.xml", Supplied("Backup.xml"));
+        folder.Write("DefaultTasks.xml", Supplied("DefaultTasks.xml"));
+    }
+    ~MainWindow() override { delete form; }
+
+    TMainForm& Make(const QStringList& arguments = {}) {
+        files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.Root()));
+        EXPECT_EQ(files->LoadDataFiles(), TDataFiles::LoadResult::Loaded);
+        form = new TMainForm(*files, arguments);
+        return *form;
+    }
+    QWidget* Child(const char* name) const { return form->findChild<QWidget*>(QLatin1String(name)); }
+    QStringList Shown() const {
+        QStringList texts;
+        for (const auto& box : boxes.shown())
+            texts << box.caption + QStringLiteral(": ") + box.text;
+        return texts;
+    }
+
+    TTestFolder folder;
+    TTestFolder settingsFolder;
+    TScriptedMessageBoxes boxes;
+    std::unique_ptr<TDataFiles> files;
+    TMainForm* form = nullptr;
+};
+
+QStringList EntriesOf(const QMenu* menu) {
+    QStringList entries;
+    for (const QAction* action : menu->actions()) {
+        QString entry = action->isSeparator() ? QStringLiteral("-") : action->text();
+        if (!action->shortcut().isEmpty())
+            entry += QStringLiteral(" (") + action->shortcut().toString() + QLatin1Char(')');
+        entries << entry;
+    }
+    return entries;
+}
+
+} // namespace
+
+TEST_F(MainWindow, MenusHoldEveryEntryInOrderWithItsShortcut) {
+    const QMenuBar* bar = Make().Actions()->TheMenu;
+    QStringList menus;
+    for (const QAction* action : bar->actions())
+        menus << action->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Tasks", "&More", "&Tools", "&Help"}));
+
+    const QList<QStringList> expected = {
+        {"Create New &Tab", "Rename Tab...", "Delete Tab", "-", "&Print... (Ctrl+P)", "-",
+         "&Options...", "-", "E&xit"},
+        {"&Add Task... (Ctrl+N)", "&Edit Task...", "&Delete Task", "-", "Mark as Finished",
+         "Mark as Unfinished", "-", "&Purge Finished Tasks"},
+        {"View &Details...", "&Open Attachment", "Create Yellow Note...", "-", "Sort By"},
+        {"&Find... (F3)", "-", "&Master Category List... (F9)", "Export Task List", "-",
+         "Full Screen (F11)"},
+        {"&Help Topics (F1)", "-", "Welcome Screen", "Start Quick Tour", "-", "Korvane Web Site",
+         "Tasklume on the Web", "Online Support", "-", "&About Tasklume"},
+    };
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(EntriesOf(bar->actions()[i]->menu()), expected[i]) << i;
+    EXPECT_EQ(EntriesOf(form->Actions()->SortBy2TBX),
+              (QStringList{"Subject", "Category", "Priority", "Due Date"}));
+}
+
+TEST_F(MainWindow, OnlyCommandsThatExistAreEnabled) {
+    const TMainActions* actions = Make().Actions();
+    EXPECT_TRUE(actions->ExitTBX->isEnabled());
+    EXPECT_TRUE(actions->FullScreenTBX->isEnabled());
+    EXPECT_TRUE(actions->OpenItem->isEnabled());
+    EXPECT_TRUE(actions->ExitItem2->isEnabled());
+    for (const QAction* later : {actions->PrintTBX, actions->HelpTopicsTBX, actions->AboutItem})
+        EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
+}
+
+TEST_F(MainWindow, ToolbarAndTrayMenuInOrder) {
+    const TMainActions* actions = Make().Actions();
+    QStringList hints;
+    for (const QAction* action : actions->TheToolbar->actions())
+        hints << (action->isSeparator() ? QStringLiteral("-") : action->toolTip());
+    EXPECT_EQ(hints, (QStringList{"Add a new task", "Edit current task", "Delete current task",
+                                  "Open current task's attachment", "-", "Find", "-", "Options",
+                                  "-", "Help"}));
+    EXPECT_EQ(EntriesOf(actions->MainPopupMenu),
+              (QStringList{"&Open", "-", "&Add Task", "-", "&Help (F1)", "&About", "-", "E&xit"}));
+    EXPECT_TRUE(actions->OpenItem->font().bold());
+    EXPECT_EQ(actions->MainPopupMenu->defaultAction(), actions->OpenItem);
+    EXPECT_EQ(form->TrayIcon()->toolTip(), "Tasklume");
+}
+
+TEST_F(MainWindow, QuickActionsPanelFoldsAndTheTaskAreaFollows) {
+    TMainForm& window = Make();
+    window.resize(500, 500);
+    QWidget* panel = Child("IWantToPanel");
+    QWidget* mainPanel = Child("DaMainPanel");
+    ASSERT_TRUE(panel && mainPanel);
+    EXPECT_EQ(panel->height(), 80) << "the supplied settings open the panel";
+
+    window.IWantToTitleClick();
+    EXPECT_EQ(panel->height(), 22);
+    EXPECT_EQ(panel->y(), 500 - 22 - 4);
+    EXPECT_EQ(mainPanel->geometry().bottom() + 1, panel->y());
+    EXPECT_FALSE(files->Settings().IWantToVisible());
+
+    window.IWantToTitleClick();
+    EXPECT_EQ(panel->height(), 80);
+    EXPECT_EQ(mainPanel->geometry().bottom() + 1, panel->y());
+    EXPECT_TRUE(files->Settings().IWantToVisible()) << "two clicks leave the setting as it was";
+}
+
+TEST_F(MainWindow, FullScreenTogglesBetweenNormalAndTheWorkArea) {
+    TMainForm& window = Make();
+    window.show();
+    const QRect normal = window.geometry();
+    QAction* item = window.Actions()->FullScreenTBX;
+    item->trigger();
+    EXPECT_TRUE(IsMaximized(&window));
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(window.height(), WorkArea().Height());
+    item->trigger();
+    EXPECT_FALSE(IsMaximized(&window));
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(window.geometry(), normal);
+}
+
+TEST_F(MainWindow, TheHideButtonHidesAndRestoreShowsAgain) {
+    TMainForm& window = Make();
+    window.show();
+    window.Behaviour()->MinimizeButtonClick();
+    EXPECT_FALSE(window.isVisible());
+    window.RestoreMainWindow();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
+}
+
+TEST_F(MainWindow, TheMinimizeArgumentCountsOnlyFirstAndExact) {
+    struct Case {
+        QStringList arguments;
+        bool minimized;
+    };
+    for (const Case& c : {Case{{"minimize"}, true}, Case{{"Minimize"}, false},
+                          Case{{"other", "minimize"}, false}, Case{{}, false}}) {
+        delete form;
+        form = nullptr;
+        EXPECT_EQ(Make(c.arguments).StartsMinimized(), c.minimized) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST_F(MainWindow, AFailingCreationStepIsReportedAndTheLaterStepsStillRun) {
+    QByteArray configuration = Supplied("Backup.xml");
+    configuration.replace("<StickToBorders>1</StickToBorders>", "<StickToBorders>yes</StickToBorders>");
+    configuration.replace("<IWantToVisible>1</IWantToVisible>", "<IWantToVisible>0</IWantToVisible>");
+    folder.Write("Data.xml", configuration);
+    TMainForm& window = Make({"minimize"});
+    ASSERT_EQ(boxes.shown().size(), 1) << Shown().join('\n').toStdString();
+    EXPECT_EQ(boxes.shown()[0].caption, "Error");
+    EXPECT_TRUE(boxes.shown()[0].text.contains("StickToBorders")) << Shown().join('\n').toStdString();
+    EXPECT_EQ(Child("IWantToPanel")->height(), 22) << "the panel step ran";
+    EXPECT_TRUE(window.StartsMinimized()) << "the argument step ran";
+}
+
+TEST_F(MainWindow, ClosingSavesBothFilesInTheProgramsForm) {
+    TMainForm& window = Make();
+    window.show();
+    files->Settings().SetLastTab(0);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(folder.Read("Data.xml"), Supplied("Backup.xml"));
+    EXPECT_EQ(folder.Read("Tasks.xml"), Supplied("DefaultTasks.xml"));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    QSettings placement(QStringLiteral("Korvane"), QStringLiteral("Tasklume"));
+    EXPECT_EQ(placement.value("FormPosition/Width").toInt(), window.width());
+}
+
+TEST_F(MainWindow, AFailedSaveAsksBeforeQuittingAndNoKeepsTheProgramRunning) {
+    TMainForm& window = Make();
+    window.show();
+    // The data folder disappears under the running program.
+    QDir(folder.Root()).removeRecursively();
+    boxes.Queue(TMessageBoxes::Answer::No);
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(boxes.shown().size(), 2) << Shown().join('\n').toStdString();
+    EXPECT_EQ(boxes.shown()[0].caption, "Error");
+    EXPECT_TRUE(boxes.shown()[0].text.contains(folder.Path("Data.xml")));
+    EXPECT_EQ(boxes.shown()[1].icon, TMessageBoxes::Icon::Warning);
+    EXPECT_EQ(boxes.shown()[1].text,
+              "Due to an error the application data was not saved.\r\nDo you still want to quit "
+              "(loosing the changes)?");
+    QSettings placement(QStringLiteral("Korvane"), QStringLiteral("Tasklume"));
+    EXPECT_FALSE(placement.contains("FormPosition/Width")) << "a cancelled close stores nothing";
+
+    // The next close tries again; this time the user gives up the changes.
+    boxes.Queue(TMessageBoxes::Answer::Yes);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(boxes.shown().size(), 4);
+}
+
+TEST_F(MainWindow, TheTitleStripMovesTheWindowOnlyWithTheLeftButtonInTheNormalState) {
+    TMainForm& window = Make();
+    window.move(200, 100);
+    window.show();
+    QWidget* title = Child("TitleStrip");
+    ASSERT_TRUE(title);
+    const QPoint grip(60, 10);
+    auto drag = [&](Qt::MouseButton button) {
+        QTest::mousePress(title, button, {}, grip);
+        QTest::mouseMove(title, grip + QPoint(30, 20));
+        QTest::mouseRelease(title, button, {}, grip + QPoint(30, 20));
+    };
+    drag(Qt::RightButton);
+    EXPECT_EQ(window.pos(), QPoint(200, 100));
+    drag(Qt::LeftButton);
+    EXPECT_EQ(window.pos(), QPoint(230, 120));
+
+    window.Behaviour()->ToggleFullScreen();
+    const QPoint maximized = window.pos();
+    drag(Qt::LeftButton);
+    EXPECT_EQ(window.pos(), maximized);
+}
