@@ -12,6 +12,10 @@ namespace ValueForms {
 namespace {
 
 const QDate kDayZero(1899, 12, 30);
+// Date-times run from 1 January 0001 to the end of 31 December 9999; a
+// number outside that names no moment the program can show or store again.
+constexpr double kFirstDay = -693593.0;
+constexpr double kDayAfterLast = 2958466.0;
 constexpr qint64 kMillisecondsPerDay = 24LL * 60 * 60 * 1000;
 
 QString Quoted(std::string_view text) {
@@ -95,6 +99,8 @@ double ParseDateTime(std::string_view text, std::string_view where) {
     auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
     if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
         ThrowConversion(text, where, "a floating-point number");
+    if (value <= kFirstDay - 1.0 || value >= kDayAfterLast)
+        ThrowConversion(text, where, "a date between the years 1 and 9999");
     return value;
 }
 

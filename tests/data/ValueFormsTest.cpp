@@ -91,9 +91,10 @@ TEST(ValueForms, DateTimesUseTheLocaleDecimalSeparator) {
 }
 
 TEST(ValueForms, DateTimeReadingAcceptsOnlyDecimalNumbers) {
-    for (const char* text : {"38650.75", "38650", "-1.5", ".5", "5."})
+    for (const char* text : {"38650.75", "38650", "-1.5", ".5", "5.", "2958465.99", "-693593.5"})
         EXPECT_NO_THROW(ParseDateTime(text, "x")) << text;
-    for (const char* text : {"", ".", "1e5", "38650.75.1", " 1", "1 ", "abc", "inf", "nan", "0x10"})
+    for (const char* text : {"", ".", "1e5", "38650.75.1", " 1", "1 ", "abc", "inf", "nan", "0x10",
+                             "2958466", "-693594", "100000000000000000000"})
         EXPECT_FALSE(FailureOf([&] { ParseDateTime(text, "x"); }).isEmpty()) << text;
 }
 
