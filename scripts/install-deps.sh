@@ -15,6 +15,7 @@ test_packages=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick trayer openbox
   dbus dbus-x11 poppler-utils sox desktop-file-utils libxml2-utils time
   clang libclang-rt-14-dev
+  fonts-wqy-microhei # Chinese glyphs, so printed Chinese text can be read back
 )
 
 wanted=("${build_packages[@]}")

@@ -185,4 +185,31 @@ void Clear(const TXMLNode& collection, const char* itemName) {
     items.clear();
 }
 
+int RemoveWhere(const TXMLNode& collection, const char* itemName,
+                const std::function<bool(pugi::xml_node)>& remove) {
+    CheckAttached(collection);
+    std::vector<pugi::xml_node>& items =
+        collection.Document()->ItemIndex(collection.Element(), itemName);
+    pugi::xml_node element = collection.Element();
+    std::vector<pugi::xml_node> kept;
+    kept.reserve(items.size());
+    size_t next = 0;
+    try {
+        for (; next < items.size(); ++next) {
+            if (remove(items[next]))
+                element.remove_child(items[next]);
+            else
+                kept.push_back(items[next]);
+        }
+    } catch (...) {
+        // The items not yet looked at stay; the index keeps matching the tree.
+        kept.insert(kept.end(), items.begin() + std::ptrdiff_t(next), items.end());
+        items = std::move(kept);
+        throw;
+    }
+    const int removed = int(items.size() - kept.size());
+    items = std::move(kept);
+    return removed;
+}
+
 } // namespace XmlCollection

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <pugixml.hpp>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,19 @@ private:
     TXMLDocument* document_ = nullptr;
 };
 
+// Shared implementation of the collection operations, independent of the
+// item type.
+namespace XmlCollection {
+const std::vector<pugi::xml_node>& Items(const TXMLNode& collection, const char* itemName);
+pugi::xml_node ItemAt(const TXMLNode& collection, const char* itemName, int index);
+pugi::xml_node Add(const TXMLNode& collection, const char* itemName);
+void Delete(const TXMLNode& collection, const char* itemName, int index);
+int Remove(const TXMLNode& collection, const char* itemName, pugi::xml_node item);
+void Clear(const TXMLNode& collection, const char* itemName);
+int RemoveWhere(const TXMLNode& collection, const char* itemName,
+                const std::function<bool(pugi::xml_node)>& remove);
+} // namespace XmlCollection
+
 // A collection element: its items are the children named Item::kElementName,
 // in document order. Children of other names are not items and are left
 // alone by every operation here.
@@ -78,6 +92,13 @@ public:
     // Removes the item's element; gives the position it had.
     int Remove(const Item& item) const;
     void Clear() const;
+    // Removes, in one pass, every item for which `remove(item)` is true;
+    // the others keep their order. Gives the number removed.
+    template <class Predicate> int RemoveWhere(Predicate remove) const {
+        return XmlCollection::RemoveWhere(*this, Item::kElementName, [&](pugi::xml_node element) {
+            return remove(Item(element, Document()));
+        });
+    }
 
     // The item elements in document order, valid until the next change of
     // this collection.
@@ -88,16 +109,7 @@ private:
     pugi::xml_node AddItemElement(const char* itemName) const;
 };
 
-// Shared implementation of the collection operations, independent of the
-// item type.
-namespace XmlCollection {
-const std::vector<pugi::xml_node>& Items(const TXMLNode& collection, const char* itemName);
-pugi::xml_node ItemAt(const TXMLNode& collection, const char* itemName, int index);
-pugi::xml_node Add(const TXMLNode& collection, const char* itemName);
-void Delete(const TXMLNode& collection, const char* itemName, int index);
-int Remove(const TXMLNode& collection, const char* itemName, pugi::xml_node item);
-void Clear(const TXMLNode& collection, const char* itemName);
-} // namespace XmlCollection
+
 
 template <class Item> const std::vector<pugi::xml_node>& TXMLCollection<Item>::Items() const {
     return XmlCollection::Items(*this, Item::kElementName);

@@ -30,3 +30,7 @@ QColor SystemActiveCaption() {
 QColor SystemInactiveCaptionText() {
     return QColor(0x43, 0x4E, 0x54);
 }
+
+QColor SystemInactiveCaption() {
+    return QColor(0xBF, 0xCD, 0xDB);
+}

@@ -14,3 +14,4 @@ QColor SystemButtonFace();
 QColor SystemGradientActiveCaption();
 QColor SystemActiveCaption();
 QColor SystemInactiveCaptionText();
+QColor SystemInactiveCaption();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "support/QtPrinters.h"
+
 // A private folder for one test, removed afterwards, with helpers to put
 // files into it and read them back byte for byte.
 class TTestFolder {

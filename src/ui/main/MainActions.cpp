@@ -12,12 +12,24 @@ TMainActions::TMainActions(QWidget* window) : QObject(window) {
     BuildMenuBar(window);
     BuildToolbar(window);
     BuildTrayMenu(window);
+    BuildListMenus(window);
 }
 
 void TMainActions::Bind(QAction* action, std::function<void()> command) {
+    action->setProperty("bound", true);
     action->setEnabled(true);
     connect(action, &QAction::triggered, action,
             [command = std::move(command)] { RunGuarded(command); });
+}
+
+void TMainActions::SetCommandEnabled(QAction* action, bool enabled) {
+    action->setEnabled(enabled && action->property("bound").toBool());
+}
+
+void TMainActions::BindAll(std::initializer_list<QAction*> actions,
+                           const std::function<void()>& command) {
+    for (QAction* action : actions)
+        Bind(action, command);
 }
 
 QAction* TMainActions::Add(QMenu* menu, const QString& caption, const QString& shortcut) {
@@ -136,4 +148,32 @@ void TMainActions::BuildTrayMenu(QWidget* window) {
     AboutItem = Add(MainPopupMenu, QStringLiteral("&About"));
     MainPopupMenu->addSeparator();
     ExitItem2 = Add(MainPopupMenu, QStringLiteral("E&xit"));
+}
+
+void TMainActions::BuildListMenus(QWidget* window) {
+    ToDoPopup = new QMenu(window);
+    ToDoPopup->setObjectName(QStringLiteral("ToDoPopup"));
+    AddTaskTBX2 = Add(ToDoPopup, QStringLiteral("&Add Task"));
+    EditTaskTBX2 = Add(ToDoPopup, QStringLiteral("&Edit Task"));
+    RemoveTaskTBX2 = Add(ToDoPopup, QStringLiteral("&Delete Task"));
+    ToDoPopup->addSeparator();
+    FinishedTBX2 = Add(ToDoPopup, QStringLiteral("Mark as Finished"));
+    UnfinishedTBX2 = Add(ToDoPopup, QStringLiteral("Mark as Unfinished"));
+    ToDoPopup->addSeparator();
+    ViewDetailsTBX2 = Add(ToDoPopup, QStringLiteral("View &Details"));
+    OpenAttachmentTBX2 = Add(ToDoPopup, QStringLiteral("&Open Attachment"));
+    YellowTBX2 = Add(ToDoPopup, QStringLiteral("Create Yellow Note"));
+
+    SortByMenu = new QMenu(window);
+    SortByMenu->setObjectName(QStringLiteral("SortByMenu"));
+    for (const char* caption : {"Subject", "Category", "Priority", "Due Date"}) {
+        QAction* item = SortByMenu->addAction(QString::fromLatin1(caption));
+        item->setCheckable(true);
+        SortByItems.append(item);
+    }
+
+    CategoryPopup = new QMenu(window);
+    CategoryPopup->setObjectName(QStringLiteral("CategoryPopup"));
+    AllToDosTBX = CategoryPopup->addAction(QStringLiteral("All"));
+    CategoryPopup->addSeparator();
 }

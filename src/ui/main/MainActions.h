@@ -69,13 +69,34 @@ public:
     QAction* AboutItem = nullptr;
     QAction* ExitItem2 = nullptr;
 
+    // The task list's context menu `ToDoPopup`
+    QAction* AddTaskTBX2 = nullptr;
+    QAction* EditTaskTBX2 = nullptr;
+    QAction* RemoveTaskTBX2 = nullptr;
+    QAction* FinishedTBX2 = nullptr;
+    QAction* UnfinishedTBX2 = nullptr;
+    QAction* ViewDetailsTBX2 = nullptr;
+    QAction* OpenAttachmentTBX2 = nullptr;
+    QAction* YellowTBX2 = nullptr;
+    // The sort chooser's menu and the category filter's menu
+    QList<QAction*> SortByItems;
+    QAction* AllToDosTBX = nullptr;
+
     QMenuBar* TheMenu = nullptr;
     QToolBar* TheToolbar = nullptr;
     QMenu* MainPopupMenu = nullptr;
+    QMenu* ToDoPopup = nullptr;
+    QMenu* SortByMenu = nullptr;
+    QMenu* CategoryPopup = nullptr;
 
     // Enables `action` and runs `command` when it is triggered; an error
     // escaping the command is shown to the user.
     static void Bind(QAction* action, std::function<void()> command);
+    // Enables or disables a command by the state of the task list; a
+    // command without a bound action stays disabled.
+    static void SetCommandEnabled(QAction* action, bool enabled);
+    // Actions that run the same command from several places.
+    static void BindAll(std::initializer_list<QAction*> actions, const std::function<void()>& command);
 
 private:
     QAction* Add(QMenu* menu, const QString& caption, const QString& shortcut = {});
@@ -83,4 +104,5 @@ private:
     void BuildMenuBar(QWidget* window);
     void BuildToolbar(QWidget* window);
     void BuildTrayMenu(QWidget* window);
+    void BuildListMenus(QWidget* window);
 };

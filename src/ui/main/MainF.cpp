@@ -8,6 +8,11 @@
 #include "ui/main/MenuTheme.h"
 #include "ui/main/Pictures.h"
 #include "ui/main/QuickActionsPanel.h"
+#include "ui/main/TabStrip.h"
+#include "ui/main/TaskCommands.h"
+#include "ui/main/TaskList.h"
+#include "ui/main/TaskListPanel.h"
+#include "ui/main/TaskListView.h"
 #include "ui/main/TitleStrip.h"
 #include "ui/main/WindowBehaviour.h"
 #include "util/OsVersion.h"
@@ -71,9 +76,12 @@ void TMainForm::BuildControls() {
     bars->addWidget(actions_->TheMenu);
     bars->addWidget(actions_->TheToolbar);
 
-    DaMainPanel = new TDaPanel(this);
-    DaMainPanel->setObjectName(QStringLiteral("DaMainPanel"));
-    DaMainPanel->SetColor(Qt::white);
+    DaMainPanel = new TTaskListPanel(this);
+    tabStrip_ = new TTabStrip(files_.Tasks(), [this] { return files_.Settings(); }, DaMainPanel);
+    DaMainPanel->SetTabStrip(tabStrip_);
+    taskList_ = new TTaskList(files_.Tasks(), DaMainPanel, actions_,
+                              [this] { return tabStrip_->CurrentTab(); }, this);
+    taskCommands_ = new TTaskCommands(files_, *taskList_, this);
 
     IWantToPanel = new TQuickActionsPanel(this, actions_->CategoriesTBX, actions_->CreateTabTBX,
                                           actions_->PurgeTBX);
@@ -113,16 +121,96 @@ void TMainForm::BindCommands() {
     TMainActions::Bind(actions_->ExitItem2, [this] { ExitTBXClick(); });
     TMainActions::Bind(actions_->OpenItem, [this] { RestoreMainWindow(); });
     TMainActions::Bind(actions_->FullScreenTBX, [this] { behaviour_->ToggleFullScreen(); });
+    BindTaskCommands();
+    BindTabCommands();
+    EndTabRenameOnPresses();
+}
+
+void TMainForm::BindTaskCommands() {
+    TTaskCommands* commands = taskCommands_;
+    const TMainActions& a = *actions_;
+    TMainActions::BindAll({a.RemoveTaskTBX, a.RemoveTaskTBX2, a.RemoveTaskTBX3},
+                          [commands] { commands->DeleteSelectedTasks(); });
+    TMainActions::BindAll({a.FinishedTBX, a.FinishedTBX2},
+                          [commands] { commands->MarkSelectedTasks(true); });
+    TMainActions::BindAll({a.UnfinishedTBX, a.UnfinishedTBX2},
+                          [commands] { commands->MarkSelectedTasks(false); });
+    TMainActions::Bind(a.PurgeTBX, [commands] { commands->PurgeFinishedTasks(); });
+    TMainActions::BindAll({a.OpenAttachmentTBX, a.OpenAttachmentTBX2, a.OpenAttachmentTBX3},
+                          [commands] { commands->OpenAttachment(); });
+
+    TTaskListView* list = taskList_->View();
+    const auto guarded = [](std::function<void()> command) {
+        return [command = std::move(command)] { RunGuarded(command); };
+    };
+    connect(list, &TTaskListView::deletePressed, this,
+            guarded([commands] { commands->DeleteSelectedTasks(); }));
+    connect(list, &TTaskListView::enterPressed, this,
+            guarded([commands] { commands->EditCurrentTask(); }));
+    connect(list, &TTaskListView::plusPressed, this, guarded([commands] { commands->NewTask(); }));
+    connect(list, &TTaskListView::doubleClickedBeyondCheckBoxes, this,
+            guarded([commands] { commands->ListDoubleClicked(); }));
+    connect(DaMainPanel, &TTaskListPanel::emptyListDoubleClicked, this,
+            guarded([commands] { commands->NewTask(); }));
+}
+
+void TMainForm::BindTabCommands() {
+    TTabStrip* strip = tabStrip_;
+    strip->SetRemoveTask([this](const TXMLToDoType& task) { taskCommands_->RemoveTask(task); });
+    strip->SetMenuActions(actions_->CreateTabTBX, actions_->RenameTabTBX, actions_->DeleteTabTBX);
+    strip->SetDragSource(taskList_->View());
+    TMainActions::Bind(actions_->CreateTabTBX, [strip] { strip->CreateTab(); });
+    TMainActions::Bind(actions_->RenameTabTBX, [strip] { strip->StartTabRename(); });
+    TMainActions::Bind(actions_->DeleteTabTBX, [strip] { strip->DeleteCurrentTab(); });
+    connect(strip, &TTabStrip::tasksDropped, this,
+            [this](int tab) { RunGuarded([&] { MoveSelectedTasksToTab(tab); }); });
+}
+
+// A press anywhere outside the strip and its rename box ends a rename: on
+// the list, the choosers, the empty-list panel, the quick-actions panel,
+// the menu bar, the toolbar and the window's own surface.
+void TMainForm::EndTabRenameOnPresses() {
+    connect(taskList_->View(), &TTaskListView::pressed, tabStrip_, &TTabStrip::EndTabRename);
+    connect(DaMainPanel, &TTaskListPanel::pressed, tabStrip_, &TTabStrip::EndTabRename);
+    for (QWidget* area : std::initializer_list<QWidget*>{IWantToPanel, actions_->TheMenu,
+                                                         actions_->TheToolbar, title_})
+        area->installEventFilter(this);
+    for (QWidget* part : IWantToPanel->findChildren<QWidget*>())
+        part->installEventFilter(this);
+    for (QWidget* part : actions_->TheToolbar->findChildren<QWidget*>())
+        part->installEventFilter(this);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress)
+        tabStrip_->EndTabRename();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::mousePressEvent(QMouseEvent* event) {
+    tabStrip_->EndTabRename();
+    QWidget::mousePressEvent(event);
+}
+
+void TMainForm::MoveSelectedTasksToTab(int tab) {
+    for (const TXMLToDoType& task : taskList_->SelectedTasks())
+        task.SetTab(tab);
+    taskList_->RefreshTaskList();
 }
 
 // Each step runs on its own: a step that fails is reported and the later
 // steps still run, so one bad setting never leaves the window half made.
 void TMainForm::FormCreate() {
     TDataFiles& files = files_;
+    RunGuarded([&] { tabStrip_->AttachScrollButtonHook(); });
     RunGuarded([&] { SeedTaskCategories(files.Tasks().ToDoData(), files.Configuration().Data()); });
+    RunGuarded([&] { tabStrip_->LoadTabs(); });
+    RunGuarded([&] { tabStrip_->SelectStartTab(files.Settings().LastTab()); });
     RunGuarded([&] { ChooseMenuTheme(); });
-    RunGuarded([&] { sortCaption_ = files.Settings().LastTaskSort(); });
-    RunGuarded([&] { categoryCaption_ = files.Settings().LastTaskCategory(); });
+    // From here on, selecting a tab rebuilds the list.
+    tabStrip_->SetRefreshTaskList([this] { taskList_->RefreshTaskList(); });
+    RunGuarded([&] { taskList_->SelectSort(files.Settings().LastTaskSort()); });
+    RunGuarded([&] { taskList_->SetCategoryCaption(files.Settings().LastTaskCategory()); });
     RunGuarded([&] { TFormPos::RestorePlacement(kProductKey, this); });
     RunGuarded([&] { ApplySettings(); });
     RunGuarded([&] { SetQuickActionsVisible(files.Settings().IWantToVisible()); });
@@ -153,6 +241,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormShow() {
     KeepFormInWorkArea(this);
+    taskList_->RebuildCategoryMenus();
+    taskList_->RefreshTaskList();
     QApplication::processEvents();
 }
 
@@ -180,8 +270,8 @@ bool TMainForm::FormClose() {
 
 bool TMainForm::SaveAll(bool silent) {
     try {
-        files_.Settings().SetLastTaskSort(sortCaption_);
-        files_.Settings().SetLastTaskCategory(categoryCaption_);
+        files_.Settings().SetLastTaskSort(taskList_->SortCaption());
+        files_.Settings().SetLastTaskCategory(taskList_->CategoryCaption());
         files_.SaveConfiguration();
         files_.SaveTasks();
         return true;

@@ -9,6 +9,10 @@ class TDaStickyForm;
 class TDataFiles;
 class TMainActions;
 class TQuickActionsPanel;
+class TTabStrip;
+class TTaskCommands;
+class TTaskList;
+class TTaskListPanel;
 class TTitleStrip;
 class TWindowBehaviour;
 
@@ -42,11 +46,16 @@ public:
     void IWantToTitleClick();
 
     TMainActions* Actions() const { return actions_; }
+    TTaskList* TaskList() const { return taskList_; }
+    TTaskCommands* TaskCommands() const { return taskCommands_; }
+    TTabStrip* TabStrip() const { return tabStrip_; }
     TWindowBehaviour* Behaviour() const { return behaviour_; }
     TDaStickyForm* StickyForm() const { return sticky_; }
     QSystemTrayIcon* TrayIcon() const { return tray_; }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -56,6 +65,10 @@ private:
     void BuildControls();
     void BuildTray();
     void BindCommands();
+    void BindTaskCommands();
+    void BindTabCommands();
+    void EndTabRenameOnPresses();
+    void MoveSelectedTasksToTab(int tab);
     void LayOut();
 
     void FormCreate();
@@ -67,14 +80,14 @@ private:
     TDataFiles& files_;
     QStringList arguments_;
     bool startMinimized_ = false;
-    // The sort and filter choices, kept as the list's labels will show them.
-    QString sortCaption_ = QStringLiteral("Subject");
-    QString categoryCaption_ = QStringLiteral("All");
 
     TMainActions* actions_ = nullptr;
     TTitleStrip* title_ = nullptr;
     TDaPanel* DaMenuToolbarPanel = nullptr;
-    TDaPanel* DaMainPanel = nullptr;
+    TTaskListPanel* DaMainPanel = nullptr;
+    TTabStrip* tabStrip_ = nullptr;
+    TTaskList* taskList_ = nullptr;
+    TTaskCommands* taskCommands_ = nullptr;
     TQuickActionsPanel* IWantToPanel = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     TDaStickyForm* sticky_ = nullptr;

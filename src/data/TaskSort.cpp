@@ -1,0 +1,308 @@
+#include "data/TaskSort.h"
+
+#include "data/ToDoU.h"
+#include "util/Error.h"
+
+#include <QString>
+#include <functional>
+#include <string_view>
+
+// How the exchange procedure moves the entries, and how its result is
+// computed here without running it. Ranks stand for the keys.
+//
+// Ascending (exchange when X[j] is greater than X[i]):
+// - Pass i = 0 keeps the running maximum in X[0]: each entry greater than
+//   the one held there is exchanged with it. X[0] ends with the first entry
+//   of the greatest key; every other entry that was taken leaves behind the
+//   one held before it.
+// - Pass i >= 1 finds X[0 ... i-1] in order, ending with a greatest key.
+//   The entry v in X[i] is carried up: at the first entry greater than v,
+//   v is left there and that entry is held; at the first entry of each
+//   later, greater key the held entry is exchanged again. Nothing beyond i
+//   is greater than the held entry, which ends in X[i]. So v goes in after
+//   every key not greater than its own, and each group of equal keys
+//   greater than v turns by one: its first entry moves to its end.
+//   Entries beyond i never move after pass 0.
+// Taken alone, each group is thus built by appending its entries in the
+// order of the passes, and turned by one for every later pass of a smaller
+// key. The group is kept as a circle with a front mark: a turn moves the
+// mark on, an append puts the entry just before the front. From the counts
+// of turns follow the places where the entries went into the circle, and
+// from those places, taken backwards, the circle itself.
+//
+// Descending (exchange when X[j] is not greater than X[i]) is the same
+// procedure over the reversed keys with the exchange also for equal keys:
+// - Pass 0 leaves in X[0] the last entry of the greatest reversed key.
+// - Pass i >= 1 puts v before the entries equal to it and moves all later
+//   ones of the prefix on by one; the prefix's last entry (a greatest key)
+//   is held in X[i]. Then every entry beyond i with the greatest key is
+//   exchanged with the held one, so these entries rotate through X[i].
+//   Entries of other keys beyond i never move after pass 0.
+// So every group but the greatest ends in the reverse order of its passes.
+// The greatest group, in position order, is a fixed head followed by a
+// circle (at first the whole group, its front the entry in X[0]): every
+// pass moves the front one step back, and a pass whose entry has the
+// greatest key first takes the entry after the front out of the circle and
+// puts it at the start of the head. The last entry left in the circle
+// ends the group.
+
+namespace {
+
+// Counts per index over 0 ... size - 1 (a Fenwick tree).
+class TCountTree {
+public:
+    explicit TCountTree(int size) : tree_(size_t(size) + 1, 0) {}
+
+    // One count at every index.
+    static TCountTree Full(int size) {
+        TCountTree counts(size);
+        for (int node = 1; node <= size; ++node) {
+            counts.tree_[size_t(node)] += 1;
+            const int parent = node + (node & -node);
+            if (parent <= size)
+                counts.tree_[size_t(parent)] += counts.tree_[size_t(node)];
+        }
+        return counts;
+    }
+
+    void Add(int index, int amount) {
+        for (int node = index + 1; node < int(tree_.size()); node += node & -node)
+            tree_[size_t(node)] += amount;
+    }
+
+    // The sum of the counts at indexes below `index`.
+    int CountBelow(int index) const {
+        int sum = 0;
+        for (int node = index; node > 0; node -= node & -node)
+            sum += tree_[size_t(node)];
+        return sum;
+    }
+
+    // The index that holds count number `k` (from 0), all counts being 0 or 1.
+    int IndexOfCount(int k) const {
+        int index = 0;
+        int step = 1;
+        while (step * 2 < int(tree_.size()))
+            step *= 2;
+        for (; step > 0; step /= 2) {
+            const int node = index + step;
+            if (node < int(tree_.size()) && tree_[size_t(node)] <= k) {
+                index = node;
+                k -= tree_[size_t(node)];
+            }
+        }
+        return index;
+    }
+
+private:
+    std::vector<int> tree_;
+};
+
+// Pass i = 0: the positions after it, as original positions.
+std::vector<int> FirstPass(const std::vector<int>& ranks, bool alsoWhenEqual) {
+    std::vector<int> entries(ranks.size());
+    std::iota(entries.begin(), entries.end(), 0);
+    for (size_t j = 1; j < entries.size(); ++j) {
+        const int candidate = ranks[size_t(entries[j])];
+        const int held = ranks[size_t(entries[0])];
+        if (candidate > held || (alsoWhenEqual && candidate == held))
+            std::swap(entries[0], entries[j]);
+    }
+    return entries;
+}
+
+// Where the entries start in the order when the groups are laid out by
+// rank, from rank 0: the group of rank r fills [start[r], start[r + 1]).
+std::vector<int> GroupStarts(const std::vector<int>& ranks, int groupCount) {
+    std::vector<int> start(size_t(groupCount) + 1, 0);
+    for (int rank : ranks)
+        ++start[size_t(rank) + 1];
+    for (size_t r = 0; r < size_t(groupCount); ++r)
+        start[r + 1] += start[r];
+    return start;
+}
+
+// The final order of one group of the ascending sort. `members` are its
+// entries in the order they were appended, `turns[t]` the number of turns
+// the group had been given before member t was appended (counted from any
+// fixed point) and `finalTurns` that number at the end.
+void TurnGroup(const int* members, const int* turns, int count, int finalTurns, int* order) {
+    if (count == 0)
+        return;
+    // Where each member went into the circle, and the front mark.
+    std::vector<int> insertedAt(size_t(count), 0);
+    int front = 0;
+    for (int t = 1; t < count; ++t) {
+        front = (front + (turns[t] - turns[t - 1]) % t) % t;
+        insertedAt[size_t(t)] = front;
+        ++front;
+    }
+    front = (front + (finalTurns - turns[count - 1]) % count) % count;
+
+    // Later members pushed earlier ones on, never the other way: each member
+    // takes the slot of its index among those no later member took.
+    std::vector<int> circle(static_cast<size_t>(count));
+    TCountTree freeSlots = TCountTree::Full(count);
+    for (int t = count - 1; t >= 0; --t) {
+        const int slot = freeSlots.IndexOfCount(insertedAt[size_t(t)]);
+        freeSlots.Add(slot, -1);
+        circle[size_t(slot)] = members[t];
+    }
+    for (int k = 0; k < count; ++k)
+        order[k] = circle[size_t((front + k) % count)];
+}
+
+std::vector<int> AscendingOrder(const std::vector<int>& ranks, int groupCount) {
+    const int count = int(ranks.size());
+    const std::vector<int> afterFirstPass = FirstPass(ranks, false);
+    const std::vector<int> start = GroupStarts(ranks, groupCount);
+
+    // Members of each group in pass order, and the turns before each: one
+    // per earlier pass (from pass 1) of a smaller key.
+    std::vector<int> members(static_cast<size_t>(count));
+    std::vector<int> turns(static_cast<size_t>(count));
+    std::vector<int> filled(start.begin(), start.end() - 1);
+    TCountTree passedRanks(groupCount);
+    for (int i = 0; i < count; ++i) {
+        const int entry = afterFirstPass[size_t(i)];
+        const int rank = ranks[size_t(entry)];
+        const int at = filled[size_t(rank)]++;
+        members[size_t(at)] = entry;
+        turns[size_t(at)] = passedRanks.CountBelow(rank);
+        if (i > 0)
+            passedRanks.Add(rank, 1);
+    }
+
+    // Every entry of a smaller key passes once, after pass 0 (which holds
+    // the greatest key): start[r] turns in all.
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int rank = 0; rank < groupCount; ++rank) {
+        const int first = start[size_t(rank)];
+        TurnGroup(members.data() + first, turns.data() + first, start[size_t(rank) + 1] - first,
+                  first, order.data() + first);
+    }
+    return order;
+}
+
+std::vector<int> DescendingOrder(const std::vector<int>& ranks, int groupCount) {
+    const int count = int(ranks.size());
+    const int top = groupCount - 1;
+    std::vector<int> reversed(ranks.size());
+    for (size_t k = 0; k < ranks.size(); ++k)
+        reversed[k] = top - ranks[k];
+    const std::vector<int> afterFirstPass = FirstPass(reversed, true);
+    const std::vector<int> start = GroupStarts(reversed, groupCount);
+
+    // Every group but the greatest, in the reverse order of its passes.
+    std::vector<int> order(static_cast<size_t>(count));
+    std::vector<int> filled(start.begin(), start.end() - 1);
+    for (int i = count - 1; i >= 1; --i) {
+        const int entry = afterFirstPass[size_t(i)];
+        if (reversed[size_t(entry)] != top)
+            order[size_t(filled[size_t(reversed[size_t(entry)])]++)] = entry;
+    }
+
+    // The greatest group: a circle, linked both ways, that gives up entries
+    // to the head.
+    std::vector<int> group;
+    for (int entry : afterFirstPass)
+        if (reversed[size_t(entry)] == top)
+            group.push_back(entry);
+    const int size = int(group.size());
+    std::vector<int> next(static_cast<size_t>(size));
+    std::vector<int> previous(static_cast<size_t>(size));
+    for (int k = 0; k < size; ++k) {
+        next[size_t(k)] = (k + 1) % size;
+        previous[size_t(k)] = (k + size - 1) % size;
+    }
+    int front = 0;
+    std::vector<int> headReversed;
+    for (int i = 1; i < count; ++i) {
+        if (reversed[size_t(afterFirstPass[size_t(i)])] == top) {
+            const int taken = next[size_t(front)];
+            next[size_t(previous[size_t(taken)])] = next[size_t(taken)];
+            previous[size_t(next[size_t(taken)])] = previous[size_t(taken)];
+            headReversed.push_back(group[size_t(taken)]);
+        }
+        front = previous[size_t(front)];
+    }
+    int at = start[size_t(top)];
+    for (auto entry = headReversed.rbegin(); entry != headReversed.rend(); ++entry)
+        order[size_t(at++)] = *entry;
+    order[size_t(at)] = group[size_t(front)];
+    return order;
+}
+
+std::u16string_view CodeUnits(const QString& text) {
+    return {QStringView(text).utf16(), size_t(text.size())};
+}
+
+bool GreaterByCodeUnits(const QString& a, const QString& b) {
+    return CodeUnits(a) > CodeUnits(b);
+}
+
+// The subject with only the letters A to Z made small.
+QString SubjectKey(const TXMLToDoType& task) {
+    QString subject = task.Subject();
+    for (QChar& c : subject)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return subject;
+}
+
+QString CategoryKey(const TXMLToDoType& task) {
+    return task.Category();
+}
+
+int PriorityKey(const TXMLToDoType& task) {
+    return task.Priority();
+}
+
+int DueDateKey(const TXMLToDoType& task) {
+    return task.UseDueDate() ? task.DueDate() : -1;
+}
+
+template <class ReadKey> auto ReadKeys(const std::vector<TXMLToDoType>& tasks, ReadKey readKey) {
+    std::vector<decltype(readKey(tasks.front()))> keys;
+    keys.reserve(tasks.size());
+    for (const TXMLToDoType& task : tasks)
+        keys.push_back(readKey(task));
+    return keys;
+}
+
+std::vector<int> OrderBy(const std::vector<TXMLToDoType>& tasks, int sortKey, bool descending) {
+    using TaskSort::SortOrder;
+    switch (sortKey) {
+    case TaskSortKey::Subject:
+        return SortOrder(ReadKeys(tasks, SubjectKey), descending, GreaterByCodeUnits);
+    case TaskSortKey::Category:
+        return SortOrder(ReadKeys(tasks, CategoryKey), descending, GreaterByCodeUnits);
+    case TaskSortKey::Priority:
+        return SortOrder(ReadKeys(tasks, PriorityKey), descending, std::greater<int>());
+    case TaskSortKey::DueDate:
+        return SortOrder(ReadKeys(tasks, DueDateKey), descending, std::greater<int>());
+    default:
+        throw TError(QStringLiteral("Oops. This must not happen!"));
+    }
+}
+
+} // namespace
+
+std::vector<int> TaskSort::OrderOfRanks(const std::vector<int>& ranks, bool descending) {
+    if (ranks.empty())
+        return {};
+    const int groupCount = *std::max_element(ranks.begin(), ranks.end()) + 1;
+    return descending ? DescendingOrder(ranks, groupCount) : AscendingOrder(ranks, groupCount);
+}
+
+void SortVisibleTasks(std::vector<TXMLToDoType>& tasks, int sortKey, bool descending) {
+    // Not even an unknown sort key fails when there is nothing to compare.
+    if (tasks.empty())
+        return;
+    const std::vector<int> order = OrderBy(tasks, sortKey, descending);
+    std::vector<TXMLToDoType> sorted;
+    sorted.reserve(tasks.size());
+    for (int position : order)
+        sorted.push_back(tasks[size_t(position)]);
+    tasks = std::move(sorted);
+}

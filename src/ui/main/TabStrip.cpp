@@ -1,0 +1,461 @@
+#include "ui/main/TabStrip.h"
+
+#include "app/ErrorHandler.h"
+#include "data/TabOperations.h"
+#include "ui/dialogs/MessageBoxes.h"
+#include "ui/main/Pictures.h"
+#include "ui/main/TabRenamer.h"
+#include "widgets/ColorMath.h"
+#include "widgets/DaColors.h"
+#include "widgets/DaRolloverU.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QToolButton>
+#include <chrono>
+
+namespace {
+
+constexpr TColor kStripColor = MakeColor(1, 72, 178);
+constexpr TColor kOtherTabColor = MakeColor(140, 170, 230);
+constexpr TColor kTabOutline = MakeColor(21, 50, 92);
+constexpr int kRolloverSize = 21;
+constexpr quint32 kDoubleClickMs = 250;
+
+const QString kNewTabTitle = QStringLiteral("New Tab");
+const QString kLastTabError = QStringLiteral("You can not delete the last remaining tab!");
+const QString kDeleteTabQuestion =
+    QStringLiteral("You are about to delete a tab.\r\nAll tasks that are contained in this tab "
+                   "will be deleted.\r\nAre you sure you want to do that?");
+
+QString Rgb(TColor color) {
+    return QStringLiteral("rgb(%1, %2, %3)")
+        .arg(RedOf(color))
+        .arg(GreenOf(color))
+        .arg(BlueOf(color));
+}
+
+// The tabs hang below the list: open at the top, where they meet it, and
+// rounded at the bottom. The current tab reaches down a little further.
+QString TabSetStyleSheet() {
+    return QStringLiteral("QTabBar { background: transparent; }"
+                          "QTabBar::tab { color: black; background: %1; border: 1px solid %3;"
+                          " border-top: none; border-bottom-left-radius: 4px;"
+                          " border-bottom-right-radius: 4px; padding: 2px 0px 3px 0px;"
+                          " margin: 0px 1px 2px 0px; }"
+                          "QTabBar::tab:selected { background: %2; margin-bottom: 0px; }"
+                          "QTabBar QToolButton { background: %1; border: 1px solid %3; }")
+        .arg(Rgb(kOtherTabColor), QStringLiteral("white"), Rgb(kTabOutline));
+}
+
+QFont ArialPixels(int pixels) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+quint32 UptimeTickCount() {
+    using namespace std::chrono;
+    return quint32(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Opens `menu` with its top-left corner at the control's bottom-left one.
+void PopupBelow(QMenu* menu, QWidget* control) {
+    menu->popup(control->mapToGlobal(QPoint(0, control->height())));
+}
+
+bool IsLeftPress(const QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    return static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton;
+}
+
+bool IsFromWidget(const QObject* source, const QWidget* widget) {
+    for (const QObject* object = source; object; object = object->parent()) {
+        if (object == widget)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TTabStrip::TTabStrip(TToDoDocument& tasks, std::function<TXMLConfigurationType()> settings,
+                     QWidget* parent)
+    : TDaPanel(parent), tasks_(tasks), settings_(std::move(settings)),
+      removeTask_([this](TXMLToDoType task) { tasks_.ToDoData().TaskData().Remove(task); }),
+      tickCount_(&UptimeTickCount) {
+    setObjectName(QStringLiteral("TabStrip"));
+    SetColor(ToQColor(kStripColor));
+    BuildTabSet();
+    BuildRollover();
+    BuildRenamer();
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(tabSet_, 1, Qt::AlignTop);
+    row->addWidget(rollover_, 0, Qt::AlignTop);
+    // As high as the tabs, which the style sheet sizes only once it applies.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TTabStrip::BuildTabSet() {
+    tabSet_ = new QTabBar(this);
+    tabSet_->setObjectName(QStringLiteral("TheTabSet"));
+    tabSet_->setShape(QTabBar::RoundedSouth);
+    tabSet_->setUsesScrollButtons(true);
+    tabSet_->setElideMode(Qt::ElideNone);
+    tabSet_->setExpanding(false);
+    tabSet_->setDrawBase(false);
+    tabSet_->setSelectionBehaviorOnRemove(QTabBar::SelectRightTab);
+    tabSet_->setChangeCurrentOnDrag(false);
+    tabSet_->setAcceptDrops(true);
+    // Keys would change the current tab behind the selection steps.
+    tabSet_->setFocusPolicy(Qt::NoFocus);
+    tabSet_->setFont(ArialPixels(12));
+    tabSet_->setStyleSheet(TabSetStyleSheet());
+    for (bool right : {false, true}) {
+        if (QToolButton* button = ScrollButton(right))
+            button->setFocusPolicy(Qt::NoFocus);
+    }
+    tabSet_->installEventFilter(this);
+}
+
+void TTabStrip::BuildRenamer() {
+    renamer_ = new TRenamerEdit(this);
+    connect(renamer_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { RunGuarded([&] { RenamerEditChange(text); }); });
+    connect(renamer_, &TRenamerEdit::enterPressed, this, [this] { EndTabRename(); });
+    connect(renamer_, &TRenamerEdit::focusLost, this, [this] { EndTabRename(); });
+}
+
+void TTabStrip::BuildRollover() {
+    rollover_ = new TDaRollover(this);
+    rollover_->setObjectName(QStringLiteral("ProjRollover"));
+    rollover_->setFixedSize(kRolloverSize, kRolloverSize);
+    rollover_->SetNormalPicture(Pictures::TabButton(Pictures::RolloverState::Normal));
+    rollover_->SetOverPicture(Pictures::TabButton(Pictures::RolloverState::Over));
+    rollover_->SetPushedPicture(Pictures::TabButton(Pictures::RolloverState::Pushed));
+    rollover_->setCursor(Qt::PointingHandCursor);
+    rollover_->installEventFilter(this);
+    connect(rollover_, &TDaRollover::clicked, this,
+            [this] { RunGuarded([this] { ProjRolloverClick(); }); });
+
+    tabsPopup_ = new QMenu(this);
+    tabsPopup_->setObjectName(QStringLiteral("TabsPopup"));
+    // Tabs keep a colour, but the strip paints them all alike: the entry
+    // and its palette are not offered.
+    tabColorItem_ = tabsPopup_->addMenu(QStringLiteral("Tab Color"))->menuAction();
+    tabColorItem_->setVisible(false);
+}
+
+void TTabStrip::SetRefreshTaskList(std::function<void()> refresh) {
+    refreshTaskList_ = std::move(refresh);
+}
+
+void TTabStrip::SetRemoveTask(std::function<void(TXMLToDoType)> removeTask) {
+    removeTask_ = std::move(removeTask);
+}
+
+void TTabStrip::SetMenuActions(QAction* createTab, QAction* renameTab, QAction* deleteTab) {
+    tabsPopup_->insertActions(tabColorItem_, {createTab, renameTab, deleteTab});
+}
+
+void TTabStrip::SetDragSource(QWidget* taskList) { dragSource_ = taskList; }
+
+void TTabStrip::SetTickCount(std::function<quint32()> clock) { tickCount_ = std::move(clock); }
+
+QLineEdit* TTabStrip::RenamerEdit() const { return renamer_; }
+
+QWidget* TTabStrip::ProjRollover() const { return rollover_; }
+
+// Ampersands are doubled on the bar, which would otherwise take them for
+// mnemonics: underlined letters and shortcuts that switch tabs.
+QString TTabStrip::Entry(int index) const {
+    return tabSet_->tabText(index).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+void TTabStrip::SetEntry(int index, const QString& text) {
+    tabSet_->setTabText(index, QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
+void TTabStrip::AppendEntry(const QString& text) {
+    SetEntry(tabSet_->addTab(QString()), text);
+}
+
+QString TTabStrip::PadTabTitle(const QString& title) { return TabOperations::PadTabTitle(title); }
+
+void TTabStrip::LoadTabs() {
+    while (tabSet_->count() > 0)
+        tabSet_->removeTab(0);
+    noCurrentTab_ = true;
+    const TXMLTabsType tabs = tasks_.ToDoData().Tabs();
+    for (int i = 0; i < tabs.Count(); ++i)
+        AppendEntry(PadTabTitle(tabs.ATab(i).Title()));
+}
+
+void TTabStrip::SelectStartTab(int n) {
+    const int count = tabSet_->count();
+    if (count == 0)
+        return;
+    SelectTab(n >= 0 && n < count ? n : 0);
+}
+
+int TTabStrip::CurrentTab() const { return noCurrentTab_ ? -1 : tabSet_->currentIndex(); }
+
+void TTabStrip::SelectTab(int n) {
+    if (n < 0 || n >= tabSet_->count() || n == CurrentTab())
+        return;
+    TheTabSetChange(n);
+    noCurrentTab_ = false;
+    tabSet_->setCurrentIndex(n);
+    TheTabSetClick();
+}
+
+void TTabStrip::TheTabSetChange(int newTab) { settings_().SetLastTab(newTab); }
+
+void TTabStrip::TheTabSetClick() {
+    EndTabRename();
+    if (refreshTaskList_)
+        refreshTaskList_();
+}
+
+// Runs before the strip handles the press, so the first press of a double
+// click has already selected the tab that the second one renames.
+void TTabStrip::TheTabSetMouseDown(QMouseEvent*) {
+    const quint32 now = tickCount_();
+    if (quint32(now - lastPressTick_) < kDoubleClickMs) {
+        StartTabRename();
+        return;
+    }
+    lastPressTick_ = now;
+}
+
+bool TTabStrip::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tabSet_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (IsLeftPress(event)) {
+                auto* press = static_cast<QMouseEvent*>(event);
+                RunGuarded([&] {
+                    TheTabSetMouseDown(press);
+                    SelectTab(tabSet_->tabAt(press->position().toPoint()));
+                });
+            }
+            return false;
+        case QEvent::Wheel:
+            return true;
+        case QEvent::ContextMenu:
+            tabsPopup_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        case QEvent::DragEnter: {
+            auto* enter = static_cast<QDragEnterEvent*>(event);
+            // Accepted for any position, so that the moves that follow
+            // decide by the tab under the pointer.
+            if (dragSource_ && IsFromWidget(enter->source(), dragSource_))
+                enter->acceptProposedAction();
+            else
+                enter->ignore();
+            return true;
+        }
+        case QEvent::DragMove: {
+            auto* move = static_cast<QDragMoveEvent*>(event);
+            if (TheTabSetDragOver(move))
+                move->acceptProposedAction();
+            else
+                move->ignore();
+            return true;
+        }
+        case QEvent::Drop:
+            RunGuarded([&] { TheTabSetDragDrop(static_cast<QDropEvent*>(event)); });
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (watched == rollover_ && event->type() == QEvent::MouseButtonPress) {
+        EndTabRename();
+        return false;
+    }
+    if (IsLeftPress(event) && (watched == ScrollButton(false) || watched == ScrollButton(true)))
+        EndTabRename();
+    return false;
+}
+
+bool TTabStrip::TheTabSetDragOver(QDropEvent* event) const {
+    if (!dragSource_ || !IsFromWidget(event->source(), dragSource_))
+        return false;
+    const int tab = TabUnderPointer(event->position().toPoint());
+    return tab >= 0 && tab != CurrentTab();
+}
+
+void TTabStrip::TheTabSetDragDrop(QDropEvent* event) {
+    if (!TheTabSetDragOver(event)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit tasksDropped(TabUnderPointer(event->position().toPoint()));
+}
+
+QToolButton* TTabStrip::ScrollButton(bool right) const {
+    return tabSet_->findChild<QToolButton*>(right ? QStringLiteral("ScrollRightButton")
+                                                  : QStringLiteral("ScrollLeftButton"),
+                                            Qt::FindDirectChildrenOnly);
+}
+
+// The part of the strip where tabs show: up to the scroll buttons while
+// they are there.
+QRect TTabStrip::ShownTabArea() const {
+    int right = tabSet_->width();
+    for (bool isRight : {false, true}) {
+        const QToolButton* button = ScrollButton(isRight);
+        if (button && button->isVisibleTo(tabSet_))
+            right = qMin(right, button->x());
+    }
+    return QRect(0, 0, right, tabSet_->height());
+}
+
+int TTabStrip::TabUnderPointer(QPoint pos) const {
+    if (pos.y() < 0 || pos.y() > tabSet_->height())
+        return -1;
+    const QRect area = ShownTabArea();
+    if (pos.x() < area.left() || pos.x() > area.right())
+        return -1;
+    for (int i = 0; i < tabSet_->count(); ++i) {
+        const QRect tab = tabSet_->tabRect(i);
+        if (tab.isEmpty() || tab.right() < area.left() || tab.left() > area.right())
+            continue;
+        if (tab.left() <= pos.x() && pos.x() <= tab.left() + tab.width())
+            return i;
+    }
+    return -1;
+}
+
+// The bar has no call to scroll to a tab, but its own scroll buttons
+// scroll by whole tabs: the left one until the last tab that starts
+// before the shown area starts at its edge, the right one until the first
+// tab that reaches beyond it ends at its edge. Relaying out after a text
+// change or a selection keeps the current tab shown by itself; only the
+// user's scrolling can hide it.
+void TTabStrip::ScrollToShow(int index) {
+    for (int step = 0; step < tabSet_->count(); ++step) {
+        const QRect area = ShownTabArea();
+        const QRect tab = tabSet_->tabRect(index);
+        QToolButton* button = nullptr;
+        if (tab.left() < area.left())
+            button = ScrollButton(false);
+        else if (tab.right() > area.right() && tab.left() > area.left())
+            button = ScrollButton(true);
+        if (!button || !button->isEnabled())
+            return;
+        button->click();
+    }
+}
+
+void TTabStrip::CreateTab() {
+    const QString title = UniqueTabTitle(kNewTabTitle);
+    TabOperations::AddTab(tasks_.ToDoData(), title);
+    AppendEntry(PadTabTitle(title));
+    SelectTab(tabSet_->count() - 1);
+    StartTabRename();
+}
+
+QString TTabStrip::UniqueTabTitle(const QString& base) const {
+    QStringList entries;
+    for (int i = 0; i < tabSet_->count(); ++i)
+        entries << Entry(i);
+    return TabOperations::UniqueTabTitle(base, entries);
+}
+
+void TTabStrip::StartTabRename() {
+    const int tab = CurrentTab();
+    if (tab < 0)
+        return;
+    // Changes the title at once when the entry had more than its padding.
+    renamer_->setText(TabOperations::TrimTabEntry(Entry(tab)));
+    PlaceRenameBox();
+    renamer_->show();
+    renamer_->raise();
+    renamer_->setFocus(Qt::OtherFocusReason);
+    renamer_->selectAll();
+}
+
+// The box covers the inside of the tab: 2 pixels in from its left edge,
+// clear of its outline and of the next tab on the right, 2 pixels below
+// the top and above the rounded bottom.
+void TTabStrip::PlaceRenameBox() {
+    const int tab = CurrentTab();
+    if (tab < 0)
+        return;
+    ScrollToShow(tab);
+    const QRect rect = tabSet_->tabRect(tab);
+    renamer_->setGeometry(tabSet_->x() + rect.left() + 2, tabSet_->y() + 2, rect.width() - 5,
+                          rect.height() - 5);
+}
+
+// Every keystroke reaches the tab at once: there is nothing to apply or
+// undo when the rename ends.
+void TTabStrip::RenamerEditChange(const QString& text) {
+    const int tab = CurrentTab();
+    if (tab < 0)
+        return;
+    SetEntry(tab, PadTabTitle(text));
+    tasks_.ToDoData().Tabs().ATab(tab).SetTitle(text);
+    tabSet_->repaint();
+    PlaceRenameBox();
+}
+
+void TTabStrip::EndTabRename() {
+    if (!renamer_->isHidden())
+        renamer_->hide();
+}
+
+bool TTabStrip::IsRenaming() const { return !renamer_->isHidden(); }
+
+void TTabStrip::DeleteCurrentTab() {
+    const int tab = CurrentTab();
+    if (tab < 0)
+        return;
+    const TXMLToDoDataType data = tasks_.ToDoData();
+    if (data.Tabs().Count() == 1) {
+        ShowError(kLastTabError);
+        return;
+    }
+    if (TabOperations::CountTasksOnTab(data.TaskData(), tab) >= 1 && !Confirm(kDeleteTabQuestion))
+        return;
+    RemoveCurrentTab();
+}
+
+// The bar moves its current entry to the tab that followed, or to the new
+// last tab, without a selection: `LastTab` keeps the deleted tab's number.
+// The list is rebuilt once, after the tasks have their new numbers.
+void TTabStrip::RemoveCurrentTab() {
+    const int tab = CurrentTab();
+    if (tab < 0)
+        return;
+    tabSet_->removeTab(tab);
+    EndTabRename();
+    TabOperations::RemoveTabWithTasks(tasks_.ToDoData(), tab, removeTask_);
+    if (refreshTaskList_)
+        refreshTaskList_();
+}
+
+void TTabStrip::AttachScrollButtonHook() {
+    if (scrollHookAttached_)
+        return;
+    for (bool right : {false, true}) {
+        if (QToolButton* button = ScrollButton(right))
+            button->installEventFilter(this);
+    }
+    scrollHookAttached_ = true;
+}
+
+void TTabStrip::ProjRolloverClick() { PopupBelow(tabsPopup_, rollover_); }

@@ -1,0 +1,218 @@
+#include "ui/main/TaskList.h"
+
+#include "app/ErrorHandler.h"
+#include "data/TaskOperations.h"
+#include "data/TaskSort.h"
+#include "ui/main/MainActions.h"
+#include "ui/main/Pictures.h"
+#include "ui/main/TaskListModel.h"
+#include "ui/main/TaskListPanel.h"
+#include "ui/main/TaskListView.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+
+namespace {
+
+constexpr int kCategoryWidth = 110;
+constexpr int kPriorityWidth = 65;
+constexpr int kNarrowWidth = 28;
+constexpr int kDueDateWidth = 94;
+constexpr int kNarrowCategoryBelow = 300;
+constexpr int kNarrowPriorityBelow = 350;
+// Priority texts need more room than this.
+constexpr int kPriorityTextAbove = 30;
+
+} // namespace
+
+TTaskList::TTaskList(TToDoDocument& tasks, TTaskListPanel* panel, TMainActions* actions,
+                     std::function<int()> currentTab, QObject* parent)
+    : QObject(parent), tasks_(tasks), panel_(panel), actions_(actions),
+      currentTab_(std::move(currentTab)) {
+    model_ = new TTaskListModel(tasks_, this);
+    TTaskListView* list = View();
+    list->setModel(model_);
+    panel_->DaSortByPanel()->SetValue(kColumnCaptions[0]);
+    panel_->DaCategoryPanel()->SetValue(kAllCategories);
+    connect(list->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { RunGuarded([&] { TheToDoListHeaderClick(column); }); });
+    connect(list, &TTaskListView::resized, this, &TTaskList::AdjustColumns);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { RunGuarded([this] { UpdateCommandStates(); }); });
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](QPoint at) {
+        RunGuarded([this] { UpdateCommandStates(); });
+        actions_->ToDoPopup->popup(list->viewport()->mapToGlobal(at));
+    });
+    BuildMenus();
+    AdjustColumns();
+    ShowSortMark();
+    UpdateEmptyListPanel();
+    UpdateCommandStates();
+}
+
+TTaskListView* TTaskList::View() const { return panel_->TheToDoList(); }
+
+void TTaskList::BuildMenus() {
+    for (QList<QAction*> items : {actions_->SortByItems, actions_->SortBy2Items})
+        for (QAction* item : items)
+            TMainActions::Bind(item, [this, item] { SortByItemClick(item->text()); });
+    connect(panel_->DaSortByPanel(), &TChooserPanel::activated, this,
+            [this] { panel_->DaSortByPanel()->PopupBelow(actions_->SortByMenu); });
+    connect(panel_->DaCategoryPanel(), &TChooserPanel::activated, this,
+            [this] { panel_->DaCategoryPanel()->PopupBelow(actions_->CategoryPopup); });
+    connect(actions_->CategoryPopup, &QMenu::triggered, this, [this](QAction* item) {
+        RunGuarded([&] { CategoryItemClick(item->text()); });
+    });
+}
+
+void TTaskList::RefreshTaskList() {
+    model_->SetVisibleTasks({});
+    const int tab = currentTab_();
+    std::vector<TXMLToDoType> visible;
+    if (tab >= 0)
+        visible = FilterVisibleTasks(tasks_.ToDoData().TaskData(), tab, CategoryCaption());
+    SortVisibleTasks(visible, sortKey_, descending_);
+    model_->SetVisibleTasks(std::move(visible));
+    UpdateEmptyListPanel();
+    UpdateCommandStates();
+}
+
+void TTaskList::SelectSort(const QString& caption) {
+    const int column = int(kColumnCaptions.indexOf(caption));
+    model_->SetSortColumn(column < 0 ? 0 : column);
+    panel_->DaSortByPanel()->SetValue(caption);
+    for (int k = 0; k < actions_->SortByItems.size(); ++k) {
+        const bool chosen = actions_->SortByItems[k]->text() == caption;
+        actions_->SortByItems[k]->setChecked(chosen);
+        actions_->SortBy2Items[k]->setChecked(chosen);
+        if (chosen)
+            sortKey_ = k;
+    }
+    ShowSortMark();
+    RefreshTaskList();
+}
+
+void TTaskList::SortByItemClick(const QString& caption) {
+    descending_ = true;
+    SelectSort(caption);
+}
+
+void TTaskList::TheToDoListHeaderClick(int column) {
+    if (column == model_->SortColumn())
+        descending_ = !descending_;
+    else
+        descending_ = column == TTaskListModel::PriorityColumn;
+    SelectSort(kColumnCaptions.value(column));
+    RefreshTaskList();
+}
+
+void TTaskList::ShowSortMark() {
+    View()->header()->setSortIndicator(model_->SortColumn(),
+                                       descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TTaskList::CategoryItemClick(const QString& caption) {
+    panel_->DaCategoryPanel()->SetValue(caption);
+    RefreshTaskList();
+}
+
+void TTaskList::AdjustColumns() {
+    TTaskListView* list = View();
+    const int width = list->width();
+    const bool narrowPriority = width < kNarrowPriorityBelow;
+    const bool narrowCategory = width < kNarrowCategoryBelow;
+    const int priorityWidth = narrowPriority ? kNarrowWidth : kPriorityWidth;
+    const int categoryWidth = narrowCategory ? kNarrowWidth : kCategoryWidth;
+    model_->SetNarrowHeaders(narrowCategory, narrowPriority);
+    model_->SetPriorityTextShown(priorityWidth > kPriorityTextAbove);
+    list->setColumnWidth(TTaskListModel::PriorityColumn, priorityWidth);
+    list->setColumnWidth(TTaskListModel::CategoryColumn, categoryWidth);
+    list->setColumnWidth(TTaskListModel::DueDateColumn, kDueDateWidth);
+    list->setColumnWidth(TTaskListModel::SubjectColumn,
+                         std::max(0, list->viewport()->width() - categoryWidth - priorityWidth -
+                                         kDueDateWidth));
+}
+
+void TTaskList::UpdateEmptyListPanel() {
+    QString text;
+    if (tasks_.ToDoData().TaskData().Count() == 0)
+        text = QStringLiteral("No tasks are entered. You can do this by clicking on 'Add Task' "
+                              "from the Task menu.");
+    else if (CategoryCaption() != kAllCategories)
+        text = QStringLiteral("No tasks are available in this category.");
+    else
+        text = QStringLiteral("No tasks are available in this tab.");
+    panel_->NoTasksLabel()->setText(text);
+    panel_->NoTasksPanel()->setVisible(model_->VisibleTasks().empty());
+}
+
+void TTaskList::UpdateCommandStates() {
+    const int selected = int(View()->SelectedRows().size());
+    const TXMLToDoType current = CurrentTask();
+    const bool one = selected == 1;
+    const TMainActions& a = *actions_;
+    for (QAction* action : {a.EditTaskTBX, a.EditTaskTBX2, a.EditTaskTBX3, a.ViewDetailsTBX,
+                            a.ViewDetailsTBX2, a.YellowTBX, a.YellowTBX2})
+        TMainActions::SetCommandEnabled(action, one);
+    const bool attachment = one && !current.Attachment().isEmpty();
+    for (QAction* action : {a.OpenAttachmentTBX, a.OpenAttachmentTBX2, a.OpenAttachmentTBX3})
+        TMainActions::SetCommandEnabled(action, attachment);
+    for (QAction* action : {a.RemoveTaskTBX, a.RemoveTaskTBX2, a.RemoveTaskTBX3})
+        TMainActions::SetCommandEnabled(action, selected >= 1);
+    const bool finishable = selected > 1 || (one && !current.Completed());
+    const bool unfinishable = selected > 1 || (one && current.Completed());
+    for (QAction* action : {a.FinishedTBX, a.FinishedTBX2})
+        TMainActions::SetCommandEnabled(action, finishable);
+    for (QAction* action : {a.UnfinishedTBX, a.UnfinishedTBX2})
+        TMainActions::SetCommandEnabled(action, unfinishable);
+}
+
+void TTaskList::RebuildCategoryMenus() {
+    QMenu* popup = actions_->CategoryPopup;
+    const QList<QAction*> entries = popup->actions();
+    for (int i = 2; i < entries.size(); ++i) {
+        popup->removeAction(entries[i]);
+        delete entries[i];
+    }
+    const TXMLCategoriesType categories = tasks_.ToDoData().Categories();
+    for (const pugi::xml_node element : categories.Items()) {
+        const TXMLCategoryType category(element, &tasks_);
+        popup->addAction(Pictures::TaskIcon(category.Image()), category.Name());
+    }
+}
+
+TXMLToDoType TTaskList::CurrentTask() const {
+    const QList<int> rows = View()->SelectedRows();
+    return rows.isEmpty() ? TXMLToDoType() : model_->TaskAt(rows.first());
+}
+
+std::vector<TXMLToDoType> TTaskList::SelectedTasks() const {
+    std::vector<TXMLToDoType> selected;
+    for (int row : View()->SelectedRows())
+        selected.push_back(model_->TaskAt(row));
+    return selected;
+}
+
+const std::vector<TXMLToDoType>& TTaskList::VisibleTasks() const { return model_->VisibleTasks(); }
+
+bool TTaskList::SelectTask(const TXMLToDoType& task) {
+    const std::vector<TXMLToDoType>& visible = VisibleTasks();
+    const auto found = std::find(visible.begin(), visible.end(), task);
+    if (found == visible.end())
+        return false;
+    const QModelIndex index = model_->index(int(found - visible.begin()), 0);
+    View()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
+                                                QItemSelectionModel::Rows);
+    View()->scrollTo(index);
+    return true;
+}
+
+QString TTaskList::SortCaption() const { return panel_->DaSortByPanel()->Value(); }
+
+QString TTaskList::CategoryCaption() const { return panel_->DaCategoryPanel()->Value(); }
+
+void TTaskList::SetCategoryCaption(const QString& caption) {
+    panel_->DaCategoryPanel()->SetValue(caption);
+}

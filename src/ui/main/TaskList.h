@@ -1,0 +1,69 @@
+#pragma once
+
+#include "data/ToDoU.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class TMainActions;
+class TTaskListModel;
+class TTaskListPanel;
+class TTaskListView;
+
+// What the task list shows and how: the visible tasks of the current tab
+// that pass the category filter, their order, the sort and filter choices
+// with their menus and labels, the empty-list panel and which task
+// commands the selection allows.
+class TTaskList final : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QStringList kColumnCaptions = {
+        QStringLiteral("Subject"), QStringLiteral("Category"), QStringLiteral("Priority"),
+        QStringLiteral("Due Date")};
+
+    TTaskList(TToDoDocument& tasks, TTaskListPanel* panel, TMainActions* actions,
+              std::function<int()> currentTab, QObject* parent);
+
+    // Rebuilds the visible tasks from the document; no row stays selected.
+    void RefreshTaskList();
+    void SelectSort(const QString& caption);
+    // A sort menu entry: always descending.
+    void SortByItemClick(const QString& caption);
+    void TheToDoListHeaderClick(int column);
+    void CategoryItemClick(const QString& caption);
+    void AdjustColumns();
+    void UpdateEmptyListPanel();
+    void UpdateCommandStates();
+    // Refills the category filter menu from the master category list.
+    void RebuildCategoryMenus();
+
+    TXMLToDoType CurrentTask() const;
+    std::vector<TXMLToDoType> SelectedTasks() const;
+    const std::vector<TXMLToDoType>& VisibleTasks() const;
+    // Selects the row showing `task`, when it is shown.
+    bool SelectTask(const TXMLToDoType& task);
+
+    QString SortCaption() const;
+    QString CategoryCaption() const;
+    void SetCategoryCaption(const QString& caption);
+    int SortKey() const { return sortKey_; }
+    bool Descending() const { return descending_; }
+
+    TTaskListModel* Model() const { return model_; }
+    TTaskListView* View() const;
+
+private:
+    void BuildMenus();
+    void ShowSortMark();
+
+    TToDoDocument& tasks_;
+    TTaskListPanel* panel_;
+    TMainActions* actions_;
+    std::function<int()> currentTab_;
+    TTaskListModel* model_ = nullptr;
+    int sortKey_ = 0;
+    bool descending_ = false;
+};

@@ -1,0 +1,136 @@
+#include "ui/main/TaskListPanel.h"
+
+#include "ui/main/TaskListView.h"
+#include "widgets/ColorMath.h"
+#include "widgets/DaColors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr TColor kCream = MakeColor(255, 251, 240);
+constexpr TColor kMediumGrey = MakeColor(160, 160, 160);
+
+QLabel* PlainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+} // namespace
+
+TChooserPanel::TChooserPanel(const QString& caption, const QString& hint, QWidget* parent)
+    : TDaPanel(parent) {
+    SetColor(ToQColor(kCream));
+    SetShowBorder(true);
+    SetBorderColor(ToQColor(kMediumGrey));
+    setToolTip(hint);
+    setCursor(Qt::PointingHandCursor);
+    caption_ = PlainLabel(caption, this);
+    value_ = PlainLabel(QString(), this);
+    QFont bold = value_->font();
+    bold.setBold(true);
+    value_->setFont(bold);
+    arrow_ = PlainLabel(QStringLiteral("\u25BE"), this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->setSpacing(4);
+    row->addWidget(caption_);
+    row->addWidget(value_, 1);
+    row->addWidget(arrow_);
+    for (QLabel* part : {caption_, value_, arrow_}) {
+        part->setToolTip(hint);
+        part->installEventFilter(this);
+    }
+}
+
+QString TChooserPanel::Value() const { return value_->text(); }
+
+void TChooserPanel::SetValue(const QString& value) { value_->setText(value); }
+
+void TChooserPanel::PopupBelow(QMenu* menu) { menu->popup(mapToGlobal(QPoint(0, height()))); }
+
+bool TChooserPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        emit activated();
+        return true;
+    }
+    return TDaPanel::eventFilter(watched, event);
+}
+
+void TChooserPanel::mousePressEvent(QMouseEvent* event) {
+    TDaPanel::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit activated();
+}
+
+TTaskListPanel::TTaskListPanel(QWidget* parent) : TDaPanel(parent) {
+    setObjectName(QStringLiteral("DaMainPanel"));
+    SetColor(Qt::white);
+
+    sortBy_ = new TChooserPanel(QStringLiteral("Sort By:"), QStringLiteral("Sort tasks by..."), this);
+    sortBy_->setObjectName(QStringLiteral("DaSortByPanel"));
+    sortBy_->ValueLabel()->setObjectName(QStringLiteral("SortByDropDown"));
+    category_ = new TChooserPanel(QStringLiteral("Category:"),
+                                  QStringLiteral("Filter tasks by selected category"), this);
+    category_->setObjectName(QStringLiteral("DaCategoryPanel"));
+    category_->ValueLabel()->setObjectName(QStringLiteral("CategoryDropDown"));
+    for (QWidget* chooser : {static_cast<QWidget*>(sortBy_), static_cast<QWidget*>(category_)})
+        chooser->installEventFilter(this);
+
+    list_ = new TTaskListView(this);
+
+    noTasks_ = new TDaPanel(list_);
+    noTasks_->setObjectName(QStringLiteral("NoTasksPanel"));
+    noTasks_->SetColor(Qt::white);
+    noTasksLabel_ = PlainLabel(QString(), noTasks_);
+    noTasksLabel_->setObjectName(QStringLiteral("NoTasksLabel"));
+    noTasksLabel_->setAlignment(Qt::AlignCenter);
+    noTasksLabel_->setWordWrap(true);
+    auto* centre = new QVBoxLayout(noTasks_);
+    centre->setContentsMargins(20, 20, 20, 20);
+    centre->addWidget(noTasksLabel_);
+    noTasks_->installEventFilter(this);
+    noTasksLabel_->installEventFilter(this);
+    noTasks_->hide();
+    connect(list_, &TTaskListView::resized, this, &TTaskListPanel::PlaceEmptyListPanel);
+
+    auto* choosers = new QHBoxLayout;
+    choosers->setContentsMargins(4, 4, 4, 4);
+    choosers->setSpacing(6);
+    choosers->addWidget(sortBy_, 1);
+    choosers->addWidget(category_, 1);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    column->addLayout(choosers);
+    column->addWidget(list_, 1);
+}
+
+void TTaskListPanel::SetTabStrip(QWidget* strip) {
+    static_cast<QVBoxLayout*>(layout())->addWidget(strip);
+}
+
+bool TTaskListPanel::eventFilter(QObject* watched, QEvent* event) {
+    const bool emptyPanel = watched == noTasks_ || watched == noTasksLabel_;
+    if (event->type() == QEvent::MouseButtonPress)
+        emit pressed();
+    if (emptyPanel && event->type() == QEvent::MouseButtonDblClick) {
+        emit emptyListDoubleClicked();
+        return true;
+    }
+    return TDaPanel::eventFilter(watched, event);
+}
+
+void TTaskListPanel::resizeEvent(QResizeEvent* event) {
+    TDaPanel::resizeEvent(event);
+    PlaceEmptyListPanel();
+}
+
+void TTaskListPanel::PlaceEmptyListPanel() { noTasks_->setGeometry(list_->rect()); }

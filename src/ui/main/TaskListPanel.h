@@ -1,0 +1,70 @@
+#pragma once
+
+#include "widgets/DaPanelU.h"
+
+class QLabel;
+class QMenu;
+class TTaskListView;
+
+// A bordered cream panel "Caption: value ▾" that opens its menu below it.
+class TChooserPanel final : public TDaPanel {
+    Q_OBJECT
+
+public:
+    TChooserPanel(const QString& caption, const QString& hint, QWidget* parent);
+
+    QLabel* ValueLabel() const { return value_; }
+    QString Value() const;
+    void SetValue(const QString& value);
+    // Opens `menu` at the panel's bottom-left corner.
+    void PopupBelow(QMenu* menu);
+
+signals:
+    // The panel or one of its parts was pressed.
+    void activated();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QLabel* caption_ = nullptr;
+    QLabel* value_ = nullptr;
+    QLabel* arrow_ = nullptr;
+};
+
+// The task area of the main window: the sort and category choosers, the
+// task list with its empty-list panel, and the tab strip below them.
+class TTaskListPanel final : public TDaPanel {
+    Q_OBJECT
+
+public:
+    explicit TTaskListPanel(QWidget* parent);
+
+    TChooserPanel* DaSortByPanel() const { return sortBy_; }
+    TChooserPanel* DaCategoryPanel() const { return category_; }
+    TTaskListView* TheToDoList() const { return list_; }
+    TDaPanel* NoTasksPanel() const { return noTasks_; }
+    QLabel* NoTasksLabel() const { return noTasksLabel_; }
+    // Places the tab strip under the list.
+    void SetTabStrip(QWidget* strip);
+
+signals:
+    // A double click on the empty-list panel or its text.
+    void emptyListDoubleClicked();
+    // A press on the choosers or the empty-list panel.
+    void pressed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void PlaceEmptyListPanel();
+
+    TChooserPanel* sortBy_ = nullptr;
+    TChooserPanel* category_ = nullptr;
+    TTaskListView* list_ = nullptr;
+    TDaPanel* noTasks_ = nullptr;
+    QLabel* noTasksLabel_ = nullptr;
+};

@@ -1,0 +1,318 @@
+#include "app/DataFiles.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/TestFiles.h"
+#include "ui/main/MainActions.h"
+#include "ui/main/MainF.h"
+#include "ui/main/TabStrip.h"
+#include "ui/main/TaskCommands.h"
+#include "ui/main/TaskList.h"
+#include "ui/main/TaskListModel.h"
+#include "ui/main/TaskListView.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Supplied(const char* name) {
+    QFile file(QStringLiteral(TASKLUME_RESOURCES_DIR "/") + QLatin1String(name));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+struct TaskSpec {
+    const char* subject;
+    int tab = 0;
+    int priority = 1;
+    const char* category = "";
+    int dueDate = -1;  // -1: no due date
+    bool completed = false;
+    const char* attachment = "";
+};
+
+QByteArray TaskFile(const std::vector<TaskSpec>& tasks, const QStringList& tabs = {"General", "Work"}) {
+    QByteArray xml = "<ToDoData><TaskData>";
+    for (const TaskSpec& t : tasks) {
+        xml += "<ToDo><Subject>" + QByteArray(t.subject) + "</Subject><Tab>" + QByteArray::number(t.tab) +
+               "</Tab><UseDueDate>" + (t.dueDate >= 0 ? "1" : "0") + "</UseDueDate><DueDate>" +
+               QByteArray::number(std::max(t.dueDate, 0)) + "</DueDate><Priority>" +
+               QByteArray::number(t.priority) + "</Priority><Category>" + t.category +
+               "</Category><Description/><Attachment>" + t.attachment + "</Attachment><Completed>" +
+               (t.completed ? "1" : "0") + "</Completed></ToDo>";
+    }
+    xml += "</TaskData><Categories><Category><Name>Work</Name><Image>3</Image></Category>"
+           "<Category><Name>Home</Name><Image>5</Image></Category></Categories><Tabs>";
+    for (const QString& tab : tabs)
+        xml += "<ATab><Title>" + tab.toUtf8() + "</Title><Color>1</Color></ATab>";
+    return xml + "</Tabs></ToDoData>\r\n";
+}
+
+// Day numbers around the injected today, 15 December 2026.
+constexpr int kToday = 46371;
+
+class TaskListWindow : public ::testing::Test {
+protected:
+    TaskListWindow() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.Root());
+        folder.Write("Data.xml", Supplied("Backup.xml"));
+    }
+    ~TaskListWindow() override { delete form; }
+
+    void Make(const std::vector<TaskSpec>& tasks, const QStringList& tabs = {"General", "Work"}) {
+        folder.Write("Tasks.xml", TaskFile(tasks, tabs));
+        files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.Root()));
+        ASSERT_EQ(files->LoadDataFiles(), TDataFiles::LoadResult::Loaded);
+        form = new TMainForm(*files, {});
+        list = form->TaskList();
+        model = list->Model();
+        model->SetToday([] { return QDate(2026, 12, 15); });
+        form->resize(600, 500);
+        form->show();
+        // The editor arrives later; record what would have opened it.
+        form->TaskCommands()->SetEditor(
+            {[this] { opened << "new"; }, [this](const TXMLToDoType& t) { opened << "edit " + t.Subject(); },
+             [this](const TXMLToDoType& t) { opened << "view " + t.Subject(); }});
+    }
+    QStringList Subjects() const {
+        QStringList subjects;
+        for (int row = 0; row < model->rowCount(); ++row)
+            subjects << model->data(model->index(row, 0), Qt::DisplayRole).toString();
+        return subjects;
+    }
+    QVariant Cell(int row, int column, int role = Qt::DisplayRole) const {
+        return model->data(model->index(row, column), role);
+    }
+    void SelectRows(std::initializer_list<int> rows) {
+        list->View()->clearSelection();
+        for (int row : rows)
+            list->View()->selectionModel()->select(
+                model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QString EmptyText() const { return form->findChild<QLabel*>("NoTasksLabel")->text(); }
+    bool EmptyPanelShown() const { return form->findChild<QWidget*>("NoTasksPanel")->isVisible(); }
+
+    TTestFolder folder;
+    TTestFolder settingsFolder;
+    TScriptedMessageBoxes boxes;
+    std::unique_ptr<TDataFiles> files;
+    TMainForm* form = nullptr;
+    TTaskList* list = nullptr;
+    TTaskListModel* model = nullptr;
+    QStringList opened;
+};
+
+} // namespace
+
+TEST_F(TaskListWindow, TheModelBehavesAsQtExpects) {
+    Make({{"a", 0, 2, "Work", kToday}, {"b", 0, 0, "Home"}, {"c", 0, 1, "", -1, true}});
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    list->RefreshTaskList();
+    EXPECT_EQ(model->rowCount(), 3);
+}
+
+TEST_F(TaskListWindow, TheEmptyListPanelExplainsWhyNothingIsShown) {
+    Make({});
+    EXPECT_TRUE(EmptyPanelShown());
+    EXPECT_EQ(EmptyText(),
+              "No tasks are entered. You can do this by clicking on 'Add Task' from the Task menu.");
+    const TMainActions* a = form->Actions();
+    for (QAction* action : {a->RemoveTaskTBX, a->FinishedTBX, a->UnfinishedTBX, a->OpenAttachmentTBX})
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+
+    delete form;
+    Make({{"elsewhere", 1}});
+    EXPECT_EQ(EmptyText(), "No tasks are available in this tab.");
+    list->CategoryItemClick("Work");
+    EXPECT_EQ(EmptyText(), "No tasks are available in this category.");
+}
+
+TEST_F(TaskListWindow, TheFilterShowsTheCurrentTabAndTheExactCategory) {
+    Make({{"w1", 0, 1, "Work"}, {"w2", 0, 1, "work"}, {"h", 0, 1, "Home"}, {"other tab", 1, 1, "Work"}});
+    EXPECT_EQ(Subjects(), (QStringList{"h", "w1", "w2"}));
+    list->CategoryItemClick("Work");
+    EXPECT_EQ(Subjects(), (QStringList{"w1"})) << "letter case counts";
+    list->CategoryItemClick("All");
+    form->TabStrip()->SelectTab(1);
+    EXPECT_EQ(Subjects(), (QStringList{"other tab"}));
+}
+
+TEST_F(TaskListWindow, CellsShowTextsIconsAndColours) {
+    Make({{"late", 0, 2, "Work", kToday - 1}, {"done late", 0, 0, "Nowhere", kToday - 1, true},
+          {"today", 0, 1, "", kToday}, {"undated", 0, 7}});
+    list->SelectSort("Due Date");  // ascending: undated first
+    EXPECT_EQ(Subjects(), (QStringList{"undated", "late", "done late", "today"}));
+    const QColor grey(128, 128, 128), maroon(128, 0, 0), black(Qt::black);
+    EXPECT_EQ(Cell(0, 3).toString(), "No due date");
+    EXPECT_EQ(Cell(0, 3, Qt::ForegroundRole).value<QColor>(), grey);
+    EXPECT_EQ(Cell(0, 2).toString(), "") << "a priority outside 0-2 has no text";
+    EXPECT_EQ(Cell(1, 0, Qt::ForegroundRole).value<QColor>(), maroon) << "overdue subject";
+    EXPECT_EQ(Cell(1, 1, Qt::ForegroundRole).value<QColor>(), black);
+    EXPECT_EQ(Cell(1, 2).toString(), "High");
+    EXPECT_FALSE(Cell(1, 2, Qt::DecorationRole).isNull());
+    EXPECT_FALSE(Cell(1, 1, Qt::DecorationRole).isNull()) << "Work has an icon";
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(Cell(2, column, Qt::ForegroundRole).value<QColor>(), grey) << "finished";
+    EXPECT_TRUE(Cell(2, 1, Qt::DecorationRole).isNull()) << "no such category";
+    EXPECT_EQ(Cell(2, 0, Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(Cell(3, 0, Qt::ForegroundRole).value<QColor>(), black) << "due today is not late";
+    EXPECT_EQ(Cell(3, 2, Qt::DecorationRole).isNull(), true) << "no icon for Normal";
+
+    // Background: the sort column (3) is darker; rows alternate.
+    EXPECT_EQ(Cell(0, 3, Qt::BackgroundRole).value<QBrush>().color(), QColor(236, 236, 243));
+    EXPECT_EQ(Cell(0, 0, Qt::BackgroundRole).value<QBrush>().color(), QColor(251, 251, 255));
+    EXPECT_EQ(Cell(1, 3, Qt::BackgroundRole).value<QBrush>().color(), QColor(236, 243, 236));
+    EXPECT_EQ(Cell(1, 0, Qt::BackgroundRole).value<QBrush>().color(), QColor(251, 255, 251));
+}
+
+TEST_F(TaskListWindow, SortChoicesFollowTheHeaderAndTheMenus) {
+    Make({{"b", 0, 1}, {"a", 0, 2}, {"c", 0, 0}});
+    list->TheToDoListHeaderClick(TTaskListModel::PriorityColumn);
+    EXPECT_EQ(Subjects(), (QStringList{"a", "b", "c"})) << "priority starts descending";
+    EXPECT_TRUE(list->Descending());
+    list->TheToDoListHeaderClick(TTaskListModel::PriorityColumn);
+    EXPECT_EQ(Subjects(), (QStringList{"c", "b", "a"}));
+    list->TheToDoListHeaderClick(TTaskListModel::SubjectColumn);
+    EXPECT_EQ(Subjects(), (QStringList{"a", "b", "c"})) << "other columns start ascending";
+    form->Actions()->SortByItems[0]->trigger();
+    EXPECT_EQ(Subjects(), (QStringList{"c", "b", "a"})) << "the sort menu always sorts descending";
+    EXPECT_TRUE(form->Actions()->SortBy2Items[0]->isChecked());
+    EXPECT_EQ(list->SortCaption(), "Subject");
+}
+
+TEST_F(TaskListWindow, NarrowListsShortenTheHeadersAndDropPriorityTexts) {
+    Make({{"a", 0, 2}});
+    struct Case {
+        int width;
+        const char* category;
+        const char* priority;
+        const char* text;
+    };
+    for (const Case& c : {Case{349, "Category", "Pri", ""}, Case{350, "Category", "Priority", "High"},
+                          Case{299, "Cat", "Pri", ""}}) {
+        list->View()->resize(c.width, 200);
+        EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), c.category) << c.width;
+        EXPECT_EQ(model->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), c.priority) << c.width;
+        EXPECT_EQ(Cell(0, 2).toString(), c.text) << c.width;
+    }
+    list->TheToDoListHeaderClick(TTaskListModel::PriorityColumn);
+    EXPECT_EQ(model->SortColumn(), 2) << "the Pri header sorts by priority";
+}
+
+TEST_F(TaskListWindow, CommandStatesFollowTheSelection) {
+    Make({{"open", 0, 1, "", -1, false, "/tmp"}, {"done", 0, 1, "", -1, true}, {"plain"}});
+    const TMainActions* a = form->Actions();
+    EXPECT_FALSE(a->RemoveTaskTBX->isEnabled()) << "a refresh leaves no row selected";
+    SelectRows({0});  // "done"
+    EXPECT_TRUE(a->RemoveTaskTBX3->isEnabled());
+    EXPECT_FALSE(a->FinishedTBX->isEnabled());
+    EXPECT_TRUE(a->UnfinishedTBX->isEnabled());
+    EXPECT_FALSE(a->OpenAttachmentTBX->isEnabled());
+    SelectRows({1});  // "open"
+    EXPECT_TRUE(a->FinishedTBX2->isEnabled());
+    EXPECT_FALSE(a->UnfinishedTBX2->isEnabled());
+    EXPECT_TRUE(a->OpenAttachmentTBX3->isEnabled());
+    SelectRows({0, 1});
+    EXPECT_TRUE(a->FinishedTBX->isEnabled());
+    EXPECT_TRUE(a->UnfinishedTBX->isEnabled());
+    EXPECT_FALSE(a->OpenAttachmentTBX->isEnabled());
+}
+
+TEST_F(TaskListWindow, DeletingAsksAndRemovesThoseVeryTasks) {
+    Make({{"same"}, {"same"}, {"x"}, {"y"}});
+    SelectRows({1});
+    TXMLToDoType second = list->CurrentTask();
+    boxes.Queue(TMessageBoxes::Answer::Yes);
+    form->Actions()->RemoveTaskTBX->trigger();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].caption, "Confirm");
+    EXPECT_EQ(boxes.shown()[0].text, "Are you sure you want to delete the selected task?");
+    EXPECT_EQ(Subjects(), (QStringList{"same", "x", "y"}));
+    const TXMLTaskDataType tasks = files->Tasks().ToDoData().TaskData();
+    EXPECT_NE(tasks.ToDo(0), second) << "the other task with equal fields stays";
+
+    SelectRows({0, 1, 2});
+    boxes.Queue(TMessageBoxes::Answer::No);
+    form->Actions()->RemoveTaskTBX->trigger();
+    EXPECT_EQ(boxes.shown().last().text, "Are you sure you want to delete the selected tasks?");
+    EXPECT_EQ(model->rowCount(), 3) << "No changes nothing";
+
+    boxes.Queue(TMessageBoxes::Answer::Yes);
+    form->Actions()->RemoveTaskTBX->trigger();
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_TRUE(list->View()->SelectedRows().isEmpty());
+    EXPECT_FALSE(folder.Read("Tasks.xml").contains("<ToDo>")) << "saved at once";
+}
+
+TEST_F(TaskListWindow, PurgeRemovesFinishedTasksEverywhereAndAlwaysAsks) {
+    Make({{"keep 1"}, {"done here", 0, 1, "", -1, true}, {"done there", 1, 1, "Home", -1, true},
+          {"keep 2", 1}});
+    list->CategoryItemClick("Work");
+    boxes.Queue(TMessageBoxes::Answer::Yes);
+    form->Actions()->PurgeTBX->trigger();
+    EXPECT_EQ(boxes.shown().last().text, "Are you sure you want to purge all completed task?");
+    const TXMLTaskDataType tasks = files->Tasks().ToDoData().TaskData();
+    ASSERT_EQ(tasks.Count(), 2);
+    EXPECT_EQ(tasks.ToDo(0).Subject(), "keep 1");
+    EXPECT_EQ(tasks.ToDo(1).Subject(), "keep 2");
+
+    const QByteArray saved = folder.Read("Tasks.xml");
+    boxes.Queue(TMessageBoxes::Answer::Yes);
+    form->Actions()->PurgeTBX->trigger();
+    EXPECT_EQ(boxes.shown().size(), 2) << "asked although nothing is finished";
+    EXPECT_EQ(folder.Read("Tasks.xml"), saved);
+}
+
+TEST_F(TaskListWindow, MarkingChangesTheTasksInPlaceWithoutSaving) {
+    Make({{"a"}, {"b"}, {"c"}});
+    const QByteArray before = folder.Read("Tasks.xml");
+    SelectRows({0, 1, 2});
+    form->Actions()->FinishedTBX->trigger();
+    EXPECT_EQ(Subjects(), (QStringList{"a", "b", "c"}));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(Cell(row, 0, Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(list->View()->SelectedRows().size(), 3) << "the selection stays";
+    EXPECT_EQ(folder.Read("Tasks.xml"), before);
+
+    model->setData(model->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_FALSE(model->TaskAt(1).Completed());
+    EXPECT_EQ(folder.Read("Tasks.xml"), before);
+}
+
+TEST_F(TaskListWindow, KeysAndDoubleClicksLeadToTheEditor) {
+    Make({{"a"}, {"b"}});
+    TTaskListView* view = list->View();
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(boxes.shown().isEmpty()) << "nothing selected: nothing happens";
+
+    // A real double click: the first click selects, the second is the double one.
+    const auto doubleClick = [view](QPoint at) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    };
+    const QRect row = view->visualRect(model->index(1, 0));
+    doubleClick(QPoint(10, row.center().y()));
+    EXPECT_TRUE(opened.isEmpty()) << "the check-box strip";
+    doubleClick(QPoint(80, row.center().y()));
+    EXPECT_EQ(opened, QStringList{"edit b"});
+    doubleClick(QPoint(80, view->viewport()->height() - 5));
+    EXPECT_EQ(opened, (QStringList{"edit b", "new"})) << "empty space adds";
+    QTest::keyClick(view, Qt::Key_Plus);
+    EXPECT_EQ(opened.last(), "new");
+}
+
+TEST_F(TaskListWindow, DroppingTasksOnATabMovesThem) {
+    Make({{"a"}, {"b"}, {"c"}});
+    SelectRows({0, 2});
+    emit form->TabStrip()->tasksDropped(1);
+    EXPECT_EQ(Subjects(), QStringList{"b"});
+    form->TabStrip()->SelectTab(1);
+    EXPECT_EQ(Subjects(), (QStringList{"a", "c"}));
+}
