@@ -78,7 +78,7 @@ protected:
     bool Listening() const { return QFile::exists(runtime.Path("Tasklume.socket")); }
     // The visible windows of a process named exactly `title`.
     QStringList VisibleWindows(QProcess* process, const QString& title = "Tasklume") const {
-        const QString found = RunTool({"xdotool", "search", "--onlyvisible", "--pid",
+        const QString found = RunTool({"xdotool", "search", "--all", "--onlyvisible", "--pid",
                                        QString::number(process->processId()), "--name",
                                        "^" + title + "$"});
         return found.isEmpty() ? QStringList() : found.split('\n');
@@ -102,7 +102,7 @@ protected:
     QPoint WindowPosition(const QString& window) const { return WindowGeometry(window).topLeft(); }
     // The program's icon in the tray: its small window embedded by the tray host.
     QString TrayIconWindow(QProcess* process) const {
-        const QString found = RunTool({"xdotool", "search", "--pid",
+        const QString found = RunTool({"xdotool", "search", "--all", "--pid",
                                        QString::number(process->processId()), "--name", "^Tasklume$"});
         for (const QString& window : found.split('\n', Qt::SkipEmptyParts)) {
             const QRect geometry = WindowGeometry(window);

@@ -126,4 +126,3 @@ TEST_F(TabDocument, ARemovalHookThatKeepsTheTaskDoesNotHang) {
     EXPECT_EQ(Tasks(), (QStringList{"a1:0", "b1:1", "b2:1", "c1:1", "b3:1", "lost:6", "before:-1"}))
         << "the kept tasks share the number of the tab that followed";
 }
-

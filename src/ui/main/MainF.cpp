@@ -2,6 +2,7 @@
 
 #include "app/DataFiles.h"
 #include "app/ErrorHandler.h"
+#include "data/TabOperations.h"
 #include "system/FormPosU.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/main/MainActions.h"
@@ -172,6 +173,8 @@ void TMainForm::BindTabCommands() {
 void TMainForm::EndTabRenameOnPresses() {
     connect(taskList_->View(), &TTaskListView::pressed, tabStrip_, &TTabStrip::EndTabRename);
     connect(DaMainPanel, &TTaskListPanel::pressed, tabStrip_, &TTabStrip::EndTabRename);
+    for (TChooserPanel* chooser : {DaMainPanel->DaSortByPanel(), DaMainPanel->DaCategoryPanel()})
+        connect(chooser, &TChooserPanel::activated, tabStrip_, &TTabStrip::EndTabRename);
     for (QWidget* area : std::initializer_list<QWidget*>{IWantToPanel, actions_->TheMenu,
                                                          actions_->TheToolbar, title_})
         area->installEventFilter(this);
@@ -193,8 +196,7 @@ void TMainForm::mousePressEvent(QMouseEvent* event) {
 }
 
 void TMainForm::MoveSelectedTasksToTab(int tab) {
-    for (const TXMLToDoType& task : taskList_->SelectedTasks())
-        task.SetTab(tab);
+    TabOperations::MoveTasksToTab(taskList_->SelectedTasks(), tab);
     taskList_->RefreshTaskList();
 }
 

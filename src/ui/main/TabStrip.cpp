@@ -167,13 +167,21 @@ void TTabStrip::SetMenuActions(QAction* createTab, QAction* renameTab, QAction* 
     tabsPopup_->insertActions(tabColorItem_, {createTab, renameTab, deleteTab});
 }
 
-void TTabStrip::SetDragSource(QWidget* taskList) { dragSource_ = taskList; }
+void TTabStrip::SetDragSource(QWidget* taskList) {
+    dragSource_ = taskList;
+}
 
-void TTabStrip::SetTickCount(std::function<quint32()> clock) { tickCount_ = std::move(clock); }
+void TTabStrip::SetTickCount(std::function<quint32()> clock) {
+    tickCount_ = std::move(clock);
+}
 
-QLineEdit* TTabStrip::RenamerEdit() const { return renamer_; }
+QLineEdit* TTabStrip::RenamerEdit() const {
+    return renamer_;
+}
 
-QWidget* TTabStrip::ProjRollover() const { return rollover_; }
+QWidget* TTabStrip::ProjRollover() const {
+    return rollover_;
+}
 
 // Ampersands are doubled on the bar, which would otherwise take them for
 // mnemonics: underlined letters and shortcuts that switch tabs.
@@ -189,7 +197,9 @@ void TTabStrip::AppendEntry(const QString& text) {
     SetEntry(tabSet_->addTab(QString()), text);
 }
 
-QString TTabStrip::PadTabTitle(const QString& title) { return TabOperations::PadTabTitle(title); }
+QString TTabStrip::PadTabTitle(const QString& title) {
+    return TabOperations::PadTabTitle(title);
+}
 
 void TTabStrip::LoadTabs() {
     while (tabSet_->count() > 0)
@@ -207,7 +217,9 @@ void TTabStrip::SelectStartTab(int n) {
     SelectTab(n >= 0 && n < count ? n : 0);
 }
 
-int TTabStrip::CurrentTab() const { return noCurrentTab_ ? -1 : tabSet_->currentIndex(); }
+int TTabStrip::CurrentTab() const {
+    return noCurrentTab_ ? -1 : tabSet_->currentIndex();
+}
 
 void TTabStrip::SelectTab(int n) {
     if (n < 0 || n >= tabSet_->count() || n == CurrentTab())
@@ -218,7 +230,9 @@ void TTabStrip::SelectTab(int n) {
     TheTabSetClick();
 }
 
-void TTabStrip::TheTabSetChange(int newTab) { settings_().SetLastTab(newTab); }
+void TTabStrip::TheTabSetChange(int newTab) {
+    settings_().SetLastTab(newTab);
+}
 
 void TTabStrip::TheTabSetClick() {
     EndTabRename();
@@ -418,7 +432,9 @@ void TTabStrip::EndTabRename() {
         renamer_->hide();
 }
 
-bool TTabStrip::IsRenaming() const { return !renamer_->isHidden(); }
+bool TTabStrip::IsRenaming() const {
+    return !renamer_->isHidden();
+}
 
 void TTabStrip::DeleteCurrentTab() {
     const int tab = CurrentTab();
@@ -458,4 +474,6 @@ void TTabStrip::AttachScrollButtonHook() {
     scrollHookAttached_ = true;
 }
 
-void TTabStrip::ProjRolloverClick() { PopupBelow(tabsPopup_, rollover_); }
+void TTabStrip::ProjRolloverClick() {
+    PopupBelow(tabsPopup_, rollover_);
+}

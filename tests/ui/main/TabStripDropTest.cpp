@@ -1,6 +1,7 @@
 #include "ui/main/TabStripFixture.h"
 
 #include <QDrag>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTest>
@@ -17,6 +18,11 @@ namespace {
 
 class TabStripDrop : public TabStrip {
 protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "the offscreen platform has no drag loop";
+    }
+
     // Drags from `source` and drops at `target` (bar coordinates), through
     // the platform's own drag loop driven by window-level pointer events.
     // Gives the tabs reported as drop targets.

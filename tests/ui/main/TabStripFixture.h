@@ -26,7 +26,7 @@ inline std::string TasksWithTabs(const QStringList& titles, const std::string& t
 }
 
 inline std::string Task(const char* subject, int tab, bool completed = false,
-                 const char* category = "Work") {
+                        const char* category = "Work") {
     return std::string("<ToDo><Subject>") + subject + "</Subject><Tab>" + std::to_string(tab) +
            "</Tab><Completed>" + (completed ? "1" : "0") + "</Completed><Category>" + category +
            "</Category></ToDo>";
@@ -102,9 +102,10 @@ protected:
     }
     // The tab's rectangle in the strip's coordinates, cut to what shows.
     QRect ShownRect(int tab) const {
-        const QRect shown(0, 0, ScrollButton("ScrollLeftButton")->isVisible()
-                                    ? ScrollButton("ScrollLeftButton")->x()
-                                    : Bar()->width(),
+        const QRect shown(0, 0,
+                          ScrollButton("ScrollLeftButton")->isVisible()
+                              ? ScrollButton("ScrollLeftButton")->x()
+                              : Bar()->width(),
                           Bar()->height());
         return Bar()->tabRect(tab).intersected(shown).translated(Bar()->pos());
     }

@@ -1,6 +1,5 @@
-#include "ui/main/TabStripFixture.h"
-
 #include "ui/main/MainActions.h"
+#include "ui/main/TabStripFixture.h"
 
 #include <QAction>
 #include <QApplication>

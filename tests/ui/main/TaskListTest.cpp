@@ -111,7 +111,7 @@ protected:
 
 TEST_F(TaskListWindow, TheModelBehavesAsQtExpects) {
     Make({{"a", 0, 2, "Work", kToday}, {"b", 0, 0, "Home"}, {"c", 0, 1, "", -1, true}});
-    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     list->RefreshTaskList();
     EXPECT_EQ(model->rowCount(), 3);
 }
@@ -315,4 +315,22 @@ TEST_F(TaskListWindow, DroppingTasksOnATabMovesThem) {
     EXPECT_EQ(Subjects(), QStringList{"b"});
     form->TabStrip()->SelectTab(1);
     EXPECT_EQ(Subjects(), (QStringList{"a", "c"}));
+}
+
+TEST_F(TaskListWindow, PressesOutsideTheStripEndATabRename) {
+    Make({{"a"}});
+    TTabStrip* strip = form->TabStrip();
+    const auto pressEnds = [&](QWidget* target, QPoint at) {
+        strip->StartTabRename();
+        EXPECT_TRUE(strip->IsRenaming());
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+        return !strip->IsRenaming();
+    };
+    EXPECT_TRUE(pressEnds(list->View()->viewport(), QPoint(60, 5))) << "the list";
+    EXPECT_TRUE(pressEnds(form->findChild<QWidget*>("SortByDropDown"), QPoint(2, 2))) << "the sort chooser";
+    EXPECT_TRUE(pressEnds(form->findChild<QWidget*>("IWantToTitle"), QPoint(100, 5))) << "quick actions";
+    // The gap above the task area (the window's edges resize it instead).
+    const QPoint gap = form->findChild<QWidget*>("DaMainPanel")->geometry().topLeft() + QPoint(100, -2);
+    EXPECT_TRUE(pressEnds(form, gap)) << "the window's own surface";
 }
