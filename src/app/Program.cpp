@@ -5,7 +5,7 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "ui/dialogs/MessageBoxes.h"
-#include "ui/main/MainF.h"
+#include "app/ProgramWindows.h"
 #include "ui/main/Pictures.h"
 #include "util/TempFiles.h"
 
@@ -46,7 +46,6 @@ int RunTasklume(int argc, char* argv[]) {
     PreferX11();
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tasklume"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tasklume"));
     QApplication::setOrganizationName(QStringLiteral("Korvane"));
     // The program lives on in the tray when its window is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -68,7 +67,8 @@ int RunTasklume(int argc, char* argv[]) {
     if (!LoadDataFiles(files))
         return 0;
 
-    TMainForm mainForm(files, QApplication::arguments().mid(1));
+    TProgramWindows windows(files, QApplication::arguments().mid(1));
+    TMainForm& mainForm = windows.Main();
     QObject::connect(&instance, &TSingleInstance::activationRequested, &mainForm,
                      [&mainForm] { RunGuarded([&] { mainForm.RestoreMainWindow(); }); });
 

@@ -76,12 +76,21 @@ protected:
         return process;
     }
     bool Listening() const { return QFile::exists(runtime.Path("Tasklume.socket")); }
-    // The visible windows of a process named exactly `title`.
+    // The windows of a process named exactly `title`. (xdotool cannot
+    // combine --pid and --name reliably, so the names are compared here.)
+    QStringList WindowsOf(QProcess* process, const QString& title, bool onlyVisible) const {
+        QStringList command{"xdotool", "search", "--all"};
+        if (onlyVisible)
+            command << "--onlyvisible";
+        command << "--pid" << QString::number(process->processId());
+        QStringList named;
+        for (const QString& window : RunTool(command).split('\n', Qt::SkipEmptyParts))
+            if (RunTool({"xdotool", "getwindowname", window}) == title)
+                named << window;
+        return named;
+    }
     QStringList VisibleWindows(QProcess* process, const QString& title = "Tasklume") const {
-        const QString found = RunTool({"xdotool", "search", "--all", "--onlyvisible", "--pid",
-                                       QString::number(process->processId()), "--name",
-                                       "^" + title + "$"});
-        return found.isEmpty() ? QStringList() : found.split('\n');
+        return WindowsOf(process, title, true);
     }
     QRect WindowGeometry(const QString& window) const {
         const QString shell = RunTool({"xdotool", "getwindowgeometry", "--shell", window});
@@ -102,9 +111,8 @@ protected:
     QPoint WindowPosition(const QString& window) const { return WindowGeometry(window).topLeft(); }
     // The program's icon in the tray: its small window embedded by the tray host.
     QString TrayIconWindow(QProcess* process) const {
-        const QString found = RunTool({"xdotool", "search", "--all", "--pid",
-                                       QString::number(process->processId()), "--name", "^Tasklume$"});
-        for (const QString& window : found.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList found = WindowsOf(process, "Tasklume", false);
+        for (const QString& window : found) {
             const QRect geometry = WindowGeometry(window);
             if (geometry.width() > 0 && geometry.width() <= 64 && geometry.height() <= 64)
                 return window;

@@ -243,7 +243,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormShow() {
     KeepFormInWorkArea(this);
-    taskList_->RebuildCategoryMenus();
+    RebuildCategoryMenus();
     taskList_->RefreshTaskList();
     QApplication::processEvents();
 }
@@ -282,6 +282,11 @@ bool TMainForm::SaveAll(bool silent) {
             ShowError(error.message());
         return false;
     }
+}
+
+void TMainForm::RebuildCategoryMenus() {
+    taskList_->RebuildCategoryMenus();
+    rebuildEditorCategories_();
 }
 
 void TMainForm::RestoreMainWindow() { behaviour_->RestoreMainWindow(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <QWidget>
 
 class QSystemTrayIcon;
@@ -43,6 +44,12 @@ public:
     void RestoreMainWindow();
     void ExitTBXClick();
     void SetQuickActionsVisible(bool expanded);
+    // Refills every list of categories: the filter menu, and the editor's
+    // list through the hook the editor's owner sets.
+    void RebuildCategoryMenus();
+    void SetRebuildEditorCategories(std::function<void()> rebuild) {
+        rebuildEditorCategories_ = std::move(rebuild);
+    }
     void IWantToTitleClick();
 
     TMainActions* Actions() const { return actions_; }
@@ -78,6 +85,7 @@ private:
     void ApplySettings();
 
     TDataFiles& files_;
+    std::function<void()> rebuildEditorCategories_ = [] {};
     QStringList arguments_;
     bool startMinimized_ = false;
 

@@ -203,9 +203,9 @@ bool TTaskList::SelectTask(const TXMLToDoType& task) {
     if (found == visible.end())
         return false;
     const QModelIndex index = model_->index(int(found - visible.begin()), 0);
+    // Only the selection changes: the list keeps its scroll position.
     View()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
                                                 QItemSelectionModel::Rows);
-    View()->scrollTo(index);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -30,17 +31,28 @@ QString MessageOf(const std::function<void()>& action) {
     return {};
 }
 
-// Runs `act` on the first modal window of type Window once it shows.
-template <class Window> void WhenShown(std::function<void(Window*)> act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto* window = qobject_cast<Window*>(QApplication::activeModalWidget())) {
-            timer->deleteLater();
-            timer->stop();
-            act(window);
-        }
-    });
-    timer->start(10);
+// Plays the user while a modal window runs: every few milliseconds `step`
+// gets the window in front. A step that did not take (the file dialog
+// still reading its folder, say) is simply made again.
+class TUser {
+public:
+    explicit TUser(std::function<void(QWidget* modal)> step) {
+        QObject::connect(&timer_, &QTimer::timeout, [step] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                step(modal);
+        });
+        timer_.start(10);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// Types a file name into the dialog's name box, as a user does.
+void Type(QFileDialog* dialog, const QString& name) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(name);
 }
 
 // Temporary files go to a private folder while the object lives.
@@ -187,10 +199,13 @@ TEST_F(ExportPrint, ExportWritesTheChosenFileByItsNameWhateverTheFilter) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.typed);
-        WhenShown<QFileDialog>([&](QFileDialog* dialog) {
-            dialog->selectNameFilter(QLatin1String(c.filter));
-            dialog->selectFile(folder.Path(QLatin1String(c.typed)));
-            static_cast<QDialog*>(dialog)->accept();
+        const TUser user([&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                dialog->setDirectory(folder.Root());
+                dialog->selectNameFilter(QLatin1String(c.filter));
+                Type(dialog, QLatin1String(c.typed));
+                static_cast<QDialog*>(dialog)->accept();
+            }
         });
         ExportTBXClick(nullptr, tasks);
         ASSERT_TRUE(folder.Exists(QLatin1String(c.written)));
@@ -202,14 +217,18 @@ TEST_F(ExportPrint, ExportAsksBeforeReplacingAFileAndCancelWritesNothing) {
     Add("Buy milk", 0, 1, 0);
     const QString path = folder.Write("list.csv", "keep me");
     bool asked = false;
-    WhenShown<QFileDialog>([&](QFileDialog* dialog) {
-        WhenShown<QMessageBox>([&, dialog](QMessageBox* question) {
+    // Answers No to the question, then cancels the dialog.
+    const TUser user([&](QWidget* modal) {
+        if (auto* question = qobject_cast<QMessageBox*>(modal)) {
             asked = true;
             question->button(QMessageBox::No)->click();
-            QTimer::singleShot(0, dialog, &QFileDialog::reject);
-        });
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && asked) {
+            dialog->reject();
+        } else if (dialog) {
+            dialog->setDirectory(folder.Root());
+            Type(dialog, QStringLiteral("list.csv"));
+            static_cast<QDialog*>(dialog)->accept();
+        }
     });
     ExportTBXClick(nullptr, tasks);
     EXPECT_TRUE(asked);

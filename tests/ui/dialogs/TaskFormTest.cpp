@@ -1,0 +1,679 @@
+#include "app/DataFiles.h"
+#include "data/TaskOperations.h"
+#include "data/ValueForms.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/TestFiles.h"
+#include "ui/dialogs/FileChoosers.h"
+#include "ui/dialogs/TaskF.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace ValueForms;
+
+namespace {
+
+// "Now" for every test: 15 December 2026, 14:20:30.
+const QDate Today(2026, 12, 15);
+const QTime NowTime(14, 20, 30);
+// A function: the day count's own constants may not exist yet while this
+// file's globals are made.
+int TodayNumber() {
+    return DayNumberFromDate(Today);
+}
+
+struct TaskSpec {
+    QByteArray subject = "Task";
+    int tab = 0;
+    bool useDueDate = true;
+    int dueDate = TodayNumber() + 3;
+    int priority = 1;
+    QByteArray category = "Home";
+    bool reminder = false;
+    double time = 46350.75; // 24 November 2026, 18:00
+    bool useSound = true;
+    QByteArray sound = "/sounds/ding.wav";
+    int sysTrayNotify = 0;
+    QByteArray description = {};
+    QByteArray attachment = {};
+};
+
+QByteArray ToDoXml(const TaskSpec& t) {
+    const auto flag = [](bool b) {
+        return QByteArray(b ? "1" : "0");
+    };
+    return "<ToDo><Subject>" + t.subject + "</Subject><Tab>" + QByteArray::number(t.tab) +
+           "</Tab><UseDueDate>" + flag(t.useDueDate) + "</UseDueDate><DueDate>" +
+           QByteArray::number(t.dueDate) + "</DueDate><Priority>" + QByteArray::number(t.priority) +
+           "</Priority><Category>" + t.category + "</Category><Reminder><Enabled>" +
+           flag(t.reminder) + "</Enabled><Time>" +
+           QByteArray::fromStdString(FormatDateTime(t.time)) + "</Time><UseSound>" +
+           flag(t.useSound) + "</UseSound><Sound>" + t.sound + "</Sound><SysTrayNotify>" +
+           QByteArray::number(t.sysTrayNotify) + "</SysTrayNotify></Reminder><Description>" +
+           t.description + "</Description><Attachment>" + t.attachment +
+           "</Attachment><Completed>0</Completed></ToDo>";
+}
+
+QByteArray TaskFile(const std::vector<TaskSpec>& tasks) {
+    QByteArray xml = "<ToDoData><TaskData>";
+    for (const TaskSpec& t : tasks)
+        xml += ToDoXml(t);
+    return xml + "</TaskData><Categories>"
+                 "<Category><Name>Business</Name><Image>3</Image></Category>"
+                 "<Category><Name>Home</Name><Image>5</Image></Category>"
+                 "<Category><Name>Errands</Name><Image>9</Image></Category></Categories>"
+                 "<Tabs><ATab><Title>General</Title><Color>1</Color></ATab>"
+                 "<ATab><Title>Work</Title><Color>1</Color></ATab>"
+                 "<ATab><Title>Home</Title><Color>1</Color></ATab></Tabs></ToDoData>\r\n";
+}
+
+QByteArray Supplied(const char* name) {
+    QFile file(QStringLiteral(TASKLUME_RESOURCES_DIR "/") + QLatin1String(name));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// Takes the desktop's place for file addresses.
+class TUrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    TUrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Record"); }
+    ~TUrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+
+public slots:
+    void Record(const QUrl& url) { opened.append(url); }
+};
+
+class TaskForm : public ::testing::Test {
+protected:
+    void Make(const std::vector<TaskSpec>& tasks) {
+        folder.Write("Data.xml", Supplied("Backup.xml"));
+        folder.Write("Tasks.xml", TaskFile(tasks));
+        files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.Root()));
+        ASSERT_EQ(files->LoadDataFiles(), TDataFiles::LoadResult::Loaded);
+        form = std::make_unique<TTaskForm>(*files);
+        form->SetClock([] { return QDateTime(Today, NowTime); });
+        form->SetHooks({[this] { return currentTab; }, [this] { ++refreshes; }, {}});
+        form->RebuildCategoryList();
+    }
+
+    TXMLTaskDataType Tasks() { return files->Tasks().ToDoData().TaskData(); }
+    TXMLToDoType Task(int index) { return Tasks().ToDo(index); }
+
+    template <class Widget = QWidget> Widget* Control(const char* name) {
+        auto* control = form->findChild<Widget*>(QLatin1String(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    QString DueText() { return Control<QLabel>("DueTimeLabel")->text(); }
+    QPushButton* Button(const char* name) { return Control<QPushButton>(name); }
+    QAbstractButton* Notification(int position) {
+        return Control<QAbstractButton>(position == 0 ? "VisualNotification0"
+                                                      : "VisualNotification1");
+    }
+    int ChosenNotification() { return Notification(0)->group()->checkedId(); }
+
+    // Runs `act` while the dialog's modal loop runs (`open` opens it), then
+    // closes it with Cancel unless `act` closed it. False when the dialog
+    // never showed.
+    bool WhileOpen(const std::function<void()>& open, const std::function<void()>& act) {
+        bool shown = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            shown = form->isVisible();
+            if (shown)
+                act();
+            if (form->isVisible())
+                form->reject();
+        });
+        open();
+        QCoreApplication::processEvents();
+        return shown;
+    }
+
+    TTestFolder folder;
+    std::unique_ptr<TDataFiles> files;
+    std::unique_ptr<TTaskForm> form;
+    int currentTab = 0;
+    int refreshes = 0;
+};
+
+} // namespace
+
+TEST_F(TaskForm, AddModeOpensWithItsDefaultsOnTheTaskPage) {
+    Make({{}});
+    const bool shown = WhileOpen(
+        [&] { form->NewTask(); },
+        [&] {
+            EXPECT_EQ(form->windowTitle(), "Add New Task");
+            EXPECT_EQ(form->Title(), "Add New Task");
+            EXPECT_EQ(form->SubTitle(), "Enter the data for a new task");
+            EXPECT_EQ(Control<QTabWidget>("TaskPageControl")->currentWidget(), Control("TaskPage"));
+            EXPECT_EQ(form->focusWidget(), Control("SubjectEdit"));
+
+            EXPECT_EQ(Control<QLineEdit>("SubjectEdit")->text(), "");
+            EXPECT_FALSE(Control<QGroupBox>("DueDateCB")->isChecked());
+            EXPECT_EQ(Control<QDateEdit>("DueDateDTP")->date(), Today);
+            EXPECT_FALSE(Control("DueDateDTP")->isEnabled());
+            EXPECT_EQ(DueText(), "No due date.");
+            EXPECT_EQ(Control<QComboBox>("PriorityCB")->currentText(), "Normal");
+            EXPECT_EQ(Control<QComboBox>("CategoryCB")->currentText(), "Business");
+            EXPECT_FALSE(Control<QCheckBox>("UseReminderCB")->isChecked());
+            EXPECT_EQ(Control<QDateEdit>("ReminderDateDTP")->date(), Today.addDays(1));
+            EXPECT_EQ(Control<QTimeEdit>("ReminderTime")->time(), NowTime);
+            EXPECT_TRUE(Control<QCheckBox>("PlaySoundCB")->isChecked());
+            EXPECT_EQ(Control<QLineEdit>("SoundFileEdit")->text(),
+                      files->Paths().Folder + "Beep.wav");
+            EXPECT_EQ(ChosenNotification(), 0);
+            EXPECT_EQ(Notification(0)->text(), "Show reminder window");
+            EXPECT_EQ(Control<QPlainTextEdit>("NotesMemo")->toPlainText(), "");
+            EXPECT_EQ(Control<QLineEdit>("AttachmentEdit")->text(), "");
+            EXPECT_FALSE(Button("OpenBtn")->isEnabled());
+
+            // No earlier day than today can be picked for a new task.
+            Control<QDateEdit>("DueDateDTP")->setDate(Today.addDays(-1));
+            EXPECT_EQ(Control<QDateEdit>("DueDateDTP")->date(), Today);
+        });
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(TaskForm, AddModeChoosesNoCategoryWhenTheListIsEmpty) {
+    Make({});
+    files->Tasks().ToDoData().Categories().Clear();
+    form->RebuildCategoryList();
+    WhileOpen([&] { form->NewTask(); },
+              [&] { EXPECT_EQ(Control<QComboBox>("CategoryCB")->currentIndex(), -1); });
+}
+
+// A new task is appended last, on the current tab, unfinished, with its
+// fields in the order they are stored; the fields of an unticked due date
+// and reminder are stored all the same.
+TEST_F(TaskForm, OkInAddModeAppendsTheTaskOnTheCurrentTabAndSavesIt) {
+    Make({{.subject = "First"}});
+    currentTab = 2;
+    WhileOpen([&] { form->NewTask(); },
+              [&] {
+                  QTest::keyClicks(Control("SubjectEdit"), "Call Ann");
+                  Control<QDateEdit>("DueDateDTP")->setDate(Today.addDays(3));
+                  Control<QComboBox>("PriorityCB")->setCurrentIndex(2);
+                  Control<QComboBox>("CategoryCB")->setCurrentIndex(1);
+                  Control<QDateEdit>("ReminderDateDTP")->setDate(QDate(2027, 3, 15));
+                  Control<QTimeEdit>("ReminderTime")->setTime(QTime(9, 30));
+                  Control<QCheckBox>("PlaySoundCB")->setChecked(false);
+                  Notification(1)->setChecked(true);
+                  Control<QPlainTextEdit>("NotesMemo")->setPlainText("Bring the keys");
+                  Control<QLineEdit>("AttachmentEdit")->setText("/home/ann/plan.txt");
+                  Button("OkButton")->click();
+              });
+
+    const QByteArray saved = folder.Read("Tasks.xml");
+    const QByteArray expected =
+        "<ToDo><Tab>2</Tab><Completed>0</Completed><Subject>Call Ann</Subject>"
+        "<UseDueDate>0</UseDueDate><DueDate>" +
+        QByteArray::number(TodayNumber() + 3) +
+        "</DueDate><Priority>2</Priority><Category>Home</Category>"
+        "<Reminder><Enabled>0</Enabled><Time>" +
+        QByteArray::fromStdString(
+            FormatDateTime(DaysFromDateTime(QDateTime(QDate(2027, 3, 15), QTime(9, 30))))) +
+        "</Time><UseSound>0</UseSound><Sound>" + (files->Paths().Folder + "Beep.wav").toUtf8() +
+        "</Sound><SysTrayNotify>1</SysTrayNotify></Reminder>"
+        "<Description>Bring the keys</Description><Attachment>/home/ann/plan.txt</Attachment>"
+        "</ToDo></TaskData>";
+    EXPECT_NE(saved.indexOf(expected), -1) << saved.toStdString();
+    ASSERT_EQ(Tasks().Count(), 2);
+    EXPECT_EQ(Task(0).Subject(), "First");
+    EXPECT_EQ(DateTimeFromDays(Task(1).Reminder().Time()),
+              QDateTime(QDate(2027, 3, 15), QTime(9, 30)));
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(TaskForm, CancelChangesNothing) {
+    Make({{.subject = "Pay rent"}});
+    const QByteArray before = folder.Read("Tasks.xml");
+    for (const bool addMode : {true, false}) {
+        WhileOpen([&] { addMode ? form->NewTask() : form->EditTask(Task(0)); },
+                  [&] {
+                      Control<QLineEdit>("SubjectEdit")->setText("Changed");
+                      Button("CancelButton")->click();
+                  });
+        EXPECT_EQ(Tasks().Count(), 1);
+        EXPECT_EQ(Task(0).Subject(), "Pay rent");
+        EXPECT_EQ(folder.Read("Tasks.xml"), before);
+    }
+    EXPECT_EQ(refreshes, 0);
+}
+
+// Opening a task and pressing OK keeps every field as it was, a past due
+// date and a past reminder included, and writes the file.
+TEST_F(TaskForm, EditModeShowsTheTaskAndOkStoresItUnchanged) {
+    Make({{.subject = "Pay rent",
+           .dueDate = TodayNumber() - 11,
+           .priority = 2,
+           .category = "Errands",
+           .reminder = true,
+           .useSound = false,
+           .sysTrayNotify = 1,
+           .description = "first&#13;&#10;second",
+           .attachment = "/home/a.pdf"}});
+    // Add mode limits the pickers to today and later; edit mode lifts that.
+    WhileOpen([&] { form->NewTask(); }, [] {});
+    WhileOpen([&] { form->EditTask(Task(0)); },
+              [&] {
+                  EXPECT_EQ(form->windowTitle(), "Edit Task");
+                  EXPECT_EQ(form->Title(), "Edit Task");
+                  EXPECT_EQ(form->SubTitle(), "Edit the data for the current task");
+                  EXPECT_EQ(Control<QTabWidget>("TaskPageControl")->currentWidget(),
+                            Control("TaskPage"));
+                  EXPECT_EQ(form->focusWidget(), Control("SubjectEdit"));
+                  EXPECT_EQ(Control<QDateEdit>("DueDateDTP")->date(), Today.addDays(-11));
+                  EXPECT_EQ(DueText(), "Due date passed");
+                  EXPECT_EQ(Control<QDateEdit>("ReminderDateDTP")->date(), QDate(2026, 11, 24));
+                  EXPECT_EQ(Control<QTimeEdit>("ReminderTime")->time(), QTime(18, 0));
+                  EXPECT_EQ(Control<QPlainTextEdit>("NotesMemo")->toPlainText(), "first\nsecond");
+                  EXPECT_TRUE(Button("OpenBtn")->isEnabled());
+                  Button("OkButton")->click();
+              });
+    const TXMLToDoType task = Task(0);
+    EXPECT_EQ(task.Subject(), "Pay rent");
+    EXPECT_TRUE(task.UseDueDate());
+    EXPECT_EQ(task.DueDate(), TodayNumber() - 11);
+    EXPECT_EQ(task.Priority(), 2);
+    EXPECT_EQ(task.Category(), "Errands");
+    EXPECT_TRUE(task.Reminder().Enabled());
+    EXPECT_EQ(task.Reminder().Time(), 46350.75);
+    EXPECT_FALSE(task.Reminder().UseSound());
+    EXPECT_EQ(task.Reminder().Sound(), "/sounds/ding.wav");
+    EXPECT_EQ(task.Reminder().SysTrayNotify(), 1);
+    EXPECT_EQ(task.Description(), "first\r\nsecond");
+    EXPECT_EQ(task.Attachment(), "/home/a.pdf");
+    EXPECT_EQ(task.Tab(), 0);
+
+    EXPECT_NE(folder.Read("Tasks.xml").indexOf("<Subject>Pay rent</Subject>"), -1);
+    EXPECT_EQ(refreshes, 0) << "the caller rebuilds the list after an edit";
+}
+
+TEST_F(TaskForm, DetailsModeOpensOnTheNotes) {
+    Make({{.description = "notes"}});
+    WhileOpen([&] { form->ViewTaskDetails(Task(0)); },
+              [&] {
+                  EXPECT_EQ(form->windowTitle(), "Edit Task");
+                  EXPECT_EQ(Control<QTabWidget>("TaskPageControl")->currentWidget(),
+                            Control("DetailsPage"));
+                  EXPECT_EQ(form->focusWidget(), Control("NotesMemo"));
+                  Control<QPlainTextEdit>("NotesMemo")->setPlainText("notes\nmore");
+                  Button("OkButton")->click();
+              });
+    EXPECT_EQ(Task(0).Description(), "notes\r\nmore");
+}
+
+TEST_F(TaskForm, TheDueTextFollowsTheDueDate) {
+    Make({{.useDueDate = false}});
+    WhileOpen([&] { form->EditTask(Task(0)); },
+              [&] {
+                  auto* dueDate = Control<QGroupBox>("DueDateCB");
+                  auto* picker = Control<QDateEdit>("DueDateDTP");
+                  EXPECT_EQ(DueText(), "No due date.");
+                  dueDate->setChecked(true);
+                  EXPECT_TRUE(picker->isEnabled());
+                  const struct {
+                      int days;
+                      const char* text;
+                  } cases[] = {{0, "Due today"},
+                               {1, "Due tomorrow"},
+                               {5, "Due in 5 days."},
+                               {-1, "Due date passed"}};
+                  for (const auto& c : cases) {
+                      picker->setDate(Today.addDays(c.days));
+                      EXPECT_EQ(DueText(), c.text) << c.days;
+                  }
+                  dueDate->setChecked(false);
+                  EXPECT_FALSE(picker->isEnabled());
+                  EXPECT_EQ(DueText(), "No due date.");
+              });
+}
+
+// The enabled states follow the boxes whether the user ticks them or an
+// opening loads them; each row opens the editor after the previous one.
+TEST_F(TaskForm, TheReminderControlsAreEnabledAsAGroup) {
+    const struct {
+        bool reminder;
+        bool useSound;
+        QByteArray sound;
+    } cases[] = {{false, true, "/a.wav"}, {true, true, "/a.wav"}, {true, false, "/a.wav"},
+                 {false, false, ""},      {true, true, ""},       {true, false, "/a.wav"}};
+    std::vector<TaskSpec> tasks;
+    for (const auto& c : cases)
+        tasks.push_back({.reminder = c.reminder, .useSound = c.useSound, .sound = c.sound});
+    Make(tasks);
+
+    const auto expectStates = [&](bool reminder, bool sound, int row) {
+        for (const char* name : {"ReminderDateDTP", "ReminderTime", "PlaySoundCB",
+                                 "VisualNotificationGB", "VisualNotification1"})
+            EXPECT_EQ(Control(name)->isEnabled(), reminder) << name << " row " << row;
+        for (const char* name : {"SoundFileEdit", "SoundEllipsis"})
+            EXPECT_EQ(Control(name)->isEnabled(), reminder && sound) << name << " row " << row;
+        EXPECT_TRUE(Control("ReminderGB")->isEnabled());
+        EXPECT_TRUE(Control("UseReminderCB")->isEnabled());
+    };
+    for (int row = 0; row < int(std::size(cases)); ++row)
+        WhileOpen([&] { form->EditTask(Task(row)); },
+                  [&] { expectStates(cases[row].reminder, cases[row].useSound, row); });
+
+    WhileOpen([&] { form->EditTask(Task(1)); },
+              [&] {
+                  auto* useReminder = Control<QCheckBox>("UseReminderCB");
+                  auto* playSound = Control<QCheckBox>("PlaySoundCB");
+                  useReminder->click();
+                  expectStates(false, true, -1);
+                  playSound->setChecked(false);
+                  useReminder->click();
+                  expectStates(true, false, -1);
+                  playSound->click();
+                  expectStates(true, true, -1);
+              });
+}
+
+TEST_F(TaskForm, TheOpenButtonIsEnabledExactlyWithAnAttachment) {
+    Make({{.attachment = ""}, {.attachment = "/tmp/x.txt"}});
+    TUrlRecorder desktop;
+    WhileOpen([&] { form->EditTask(Task(0)); },
+              [&] {
+                  EXPECT_FALSE(Button("OpenBtn")->isEnabled());
+                  QTest::keyClicks(Control("AttachmentEdit"), "/tmp/plan a.txt");
+                  EXPECT_TRUE(Button("OpenBtn")->isEnabled());
+                  // The text is opened as typed, before it is stored.
+                  Button("OpenBtn")->click();
+                  Control<QLineEdit>("AttachmentEdit")->clear();
+                  EXPECT_FALSE(Button("OpenBtn")->isEnabled());
+              });
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened[0].toLocalFile(), "/tmp/plan a.txt");
+    WhileOpen([&] { form->EditTask(Task(1)); },
+              [&] { EXPECT_TRUE(Button("OpenBtn")->isEnabled()); });
+}
+
+TEST_F(TaskForm, TheCategoryIsMatchedIgnoringLetterCase) {
+    const struct {
+        QByteArray stored;
+        int shown;
+        const char* storedOnOk;
+    } cases[] = {{"business", 0, "Business"},
+                 {"HOME", 1, "Home"},
+                 {"Errands", 2, "Errands"},
+                 {"Garden", -1, ""},
+                 {"", -1, ""}};
+    std::vector<TaskSpec> tasks;
+    for (const auto& c : cases)
+        tasks.push_back({.category = c.stored});
+    Make(tasks);
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        WhileOpen([&] { form->EditTask(Task(row)); },
+                  [&] {
+                      EXPECT_EQ(Control<QComboBox>("CategoryCB")->currentIndex(), cases[row].shown)
+                          << cases[row].stored.toStdString();
+                      Button("OkButton")->click();
+                  });
+        EXPECT_EQ(Task(row).Category(), cases[row].storedOnOk);
+    }
+}
+
+TEST_F(TaskForm, OutOfRangePriorityAndNotificationChooseNothingOrTheBalloon) {
+    const struct {
+        int priority;
+        int notify;
+        int shownPriority;
+        int shownNotify;
+        int storedPriority;
+        int storedNotify;
+    } cases[] = {{0, 0, 0, 0, 0, 0},       {2, 1, 2, 1, 2, 1},    {3, 5, -1, 1, -1, 1},
+                 {-1, -1, -1, -1, -1, -1}, {-4, 2, -1, 1, -1, 1}, {1, -7, 1, -1, 1, -1}};
+    std::vector<TaskSpec> tasks;
+    for (const auto& c : cases)
+        tasks.push_back({.priority = c.priority, .sysTrayNotify = c.notify});
+    Make(tasks);
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        WhileOpen([&] { form->EditTask(Task(row)); },
+                  [&] {
+                      EXPECT_EQ(Control<QComboBox>("PriorityCB")->currentIndex(),
+                                cases[row].shownPriority)
+                          << row;
+                      EXPECT_EQ(ChosenNotification(), cases[row].shownNotify) << row;
+                      Button("OkButton")->click();
+                  });
+        EXPECT_EQ(Task(row).Priority(), cases[row].storedPriority) << row;
+        EXPECT_EQ(Task(row).Reminder().SysTrayNotify(), cases[row].storedNotify) << row;
+    }
+}
+
+TEST_F(TaskForm, AReminderThatIsOffShowsTomorrowAtTheCurrentTime) {
+    Make({{.reminder = false, .time = 46000.5}, {.reminder = true, .time = 46000.5}});
+    WhileOpen([&] { form->EditTask(Task(0)); },
+              [&] {
+                  EXPECT_EQ(Control<QDateEdit>("ReminderDateDTP")->date(), Today.addDays(1));
+                  EXPECT_EQ(Control<QTimeEdit>("ReminderTime")->time(), NowTime);
+              });
+    WhileOpen([&] { form->EditTask(Task(1)); },
+              [&] {
+                  EXPECT_EQ(Control<QDateEdit>("ReminderDateDTP")->date(),
+                            DateFromDayNumber(46000));
+                  EXPECT_EQ(Control<QTimeEdit>("ReminderTime")->time(), QTime(12, 0));
+              });
+}
+
+// A reminder's answer or a click on a balloon may ask for the editor while
+// it is open; the open dialog and its task stay as they are.
+TEST_F(TaskForm, RequestsWhileTheDialogIsShowingAreIgnored) {
+    Make({{.subject = "Open one"}, {.subject = "Other"}});
+    WhileOpen([&] { form->EditTask(Task(0)); },
+              [&] {
+                  Control<QLineEdit>("SubjectEdit")->setText("Typed");
+                  form->EditTask(Task(1));
+                  form->ViewTaskDetails(Task(1));
+                  form->NewTask();
+                  EXPECT_TRUE(form->isVisible());
+                  EXPECT_EQ(Control<QLineEdit>("SubjectEdit")->text(), "Typed");
+                  EXPECT_EQ(form->windowTitle(), "Edit Task");
+                  EXPECT_EQ(Control<QTabWidget>("TaskPageControl")->currentWidget(),
+                            Control("TaskPage"));
+                  Button("OkButton")->click();
+              });
+    EXPECT_EQ(Task(0).Subject(), "Typed");
+    EXPECT_EQ(Task(1).Subject(), "Other");
+    EXPECT_EQ(Tasks().Count(), 2);
+}
+
+TEST_F(TaskForm, ATaskRemovedWhileTheEditorIsOpenIsNotWritten) {
+    Make({{.subject = "Keep"}, {.subject = "Goes"}});
+    TScriptedMessageBoxes boxes;
+    const QByteArray before = folder.Read("Tasks.xml");
+    const TXMLToDoType goes = Task(1);
+    WhileOpen([&] { form->EditTask(goes); },
+              [&] {
+                  ASSERT_TRUE(RemoveTask(Tasks(), goes));
+                  Control<QLineEdit>("SubjectEdit")->setText("Changed");
+                  Button("OkButton")->click();
+              });
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].caption, "Error");
+    EXPECT_TRUE(boxes.shown()[0].text.contains("deleted")) << boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(folder.Read("Tasks.xml"), before);
+    ASSERT_EQ(Tasks().Count(), 1);
+    EXPECT_EQ(Task(0).Subject(), "Keep");
+
+    // Asked to open on it afterwards, the editor reports it and stays shut.
+    EXPECT_FALSE(WhileOpen([&] { form->EditTask(goes); }, [] {}));
+    EXPECT_FALSE(WhileOpen([&] { form->ViewTaskDetails(TXMLToDoType()); }, [] {}));
+    EXPECT_EQ(boxes.shown().size(), 3);
+}
+
+// On OK the master list rebuilds the editor's list, which then has no
+// entry chosen.
+TEST_F(TaskForm, TheCategoryButtonOpensTheMasterList) {
+    Make({{.category = "Home"}});
+    int opened = 0;
+    form->SetHooks({{}, {}, [&] {
+                        ++opened;
+                        const TXMLCategoryType added = files->Tasks().ToDoData().Categories().Add();
+                        added.SetName("Garden");
+                        added.SetImage(12);
+                        form->RebuildCategoryList();
+                    }});
+    WhileOpen([&] { form->EditTask(Task(0)); },
+              [&] {
+                  auto* categories = Control<QComboBox>("CategoryCB");
+                  EXPECT_EQ(categories->currentText(), "Home");
+                  Button("EditCategoriesButton")->click();
+                  EXPECT_EQ(opened, 1);
+                  EXPECT_EQ(categories->currentIndex(), -1);
+                  ASSERT_EQ(categories->count(), 4);
+                  EXPECT_EQ(categories->itemText(3), "Garden");
+                  Button("OkButton")->click();
+              });
+    EXPECT_EQ(Task(0).Category(), "");
+}
+
+// Enter presses OK except on another button or in the notes; Esc cancels.
+TEST_F(TaskForm, EnterAndEscape) {
+    Make({{.subject = "Task"}});
+    int categoryLists = 0;
+    form->SetHooks({{}, {}, [&] {
+                        ++categoryLists;
+                    }});
+    const struct {
+        const char* control;
+        Qt::Key key;
+        int closedWith; // -1: still open
+    } cases[] = {
+        {"SubjectEdit", Qt::Key_Return, QDialog::Accepted},
+        {"SubjectEdit", Qt::Key_Enter, QDialog::Accepted},
+        {"PriorityCB", Qt::Key_Return, QDialog::Accepted},
+        {"UseReminderCB", Qt::Key_Return, QDialog::Accepted},
+        {"DueDateDTP", Qt::Key_Return, QDialog::Accepted},
+        {"OkButton", Qt::Key_Return, QDialog::Accepted},
+        {"CancelButton", Qt::Key_Return, QDialog::Rejected},
+        {"EditCategoriesButton", Qt::Key_Return, -1},
+        {"NotesMemo", Qt::Key_Return, -1},
+        {"SubjectEdit", Qt::Key_Escape, QDialog::Rejected},
+        {"NotesMemo", Qt::Key_Escape, QDialog::Rejected},
+    };
+    for (const auto& c : cases) {
+        int closedWith = -2;
+        WhileOpen([&] { form->EditTask(Task(0)); },
+                  [&] {
+                      QWidget* control = Control(c.control);
+                      control->setFocus();
+                      QTest::keyClick(control, c.key);
+                      closedWith = form->isVisible() ? -1 : form->result();
+                  });
+        EXPECT_EQ(closedWith, c.closedWith) << c.control << " " << c.key;
+    }
+    EXPECT_EQ(categoryLists, 1) << "Enter on the \"...\" button presses it";
+}
+
+TEST_F(TaskForm, TheSoundButtonOffersWaveFilesAndTakesThePickedPath) {
+    Make({{.reminder = true}});
+    const QString sound = folder.Write("chime.wav", "RIFF");
+    for (const bool pick : {false, true}) {
+        WhileOpen([&] { form->EditTask(Task(0)); },
+                  [&] {
+                      QTimer::singleShot(0, form.get(), [&] {
+                          auto* dialog = form->findChild<QFileDialog*>("OpenSoundDialog");
+                          ASSERT_NE(dialog, nullptr);
+                          EXPECT_EQ(
+                              dialog->nameFilters(),
+                              QStringList({"Wave files (*.wav) (*.wav)", "All files (*.*) (*)"}));
+                          if (pick) {
+                              dialog->selectFile(sound);
+                              static_cast<QDialog*>(dialog)->accept();
+                          } else {
+                              dialog->reject();
+                          }
+                      });
+                      Button("SoundEllipsis")->click();
+                      EXPECT_EQ(Control<QLineEdit>("SoundFileEdit")->text(),
+                                pick ? sound : QStringLiteral("/sounds/ding.wav"));
+                  });
+    }
+}
+
+TEST_F(TaskForm, BrowsingSetsTheAttachmentToTheChosenFileOrFolder) {
+    Make({{.attachment = "/old/path.txt"}});
+    const QString plans = folder.Path("Plans");
+    ASSERT_TRUE(QDir().mkpath(plans));
+    const QString picture = folder.Write("Plans/map.png", "png");
+    const auto answer = [&](const char* name, const std::function<void(QFileDialog*)>& act) {
+        QTimer::singleShot(0, form.get(), [=, this] {
+            auto* dialog = form->findChild<QFileDialog*>(QLatin1String(name));
+            ASSERT_NE(dialog, nullptr) << name;
+            act(dialog);
+        });
+    };
+    WhileOpen([&] { form->EditTask(Task(0)); },
+              [&] {
+                  auto* attachment = Control<QLineEdit>("AttachmentEdit");
+                  Button("BrowseBtn")->click();
+                  auto* popup = Control<QMenu>("BrowsePopup");
+                  EXPECT_TRUE(popup->isVisible());
+                  QStringList entries;
+                  for (const QAction* action : popup->actions())
+                      entries << action->text();
+                  EXPECT_EQ(entries, QStringList({"Browse for File", "Browse for Folder"}));
+                  popup->hide();
+
+                  answer("BrowseForFolderDialog", [](QFileDialog* dialog) {
+                      EXPECT_EQ(dialog->windowTitle(), "Select a folder");
+                      EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+                      EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+                      dialog->reject();
+                  });
+                  Control<QAction>("BrowseForFolderTBX")->trigger();
+                  EXPECT_EQ(attachment->text(), "/old/path.txt");
+
+                  answer("BrowseForFolderDialog", [&](QFileDialog* dialog) {
+                      dialog->setDirectory(plans);
+                      static_cast<QDialog*>(dialog)->accept();
+                  });
+                  Control<QAction>("BrowseForFolderTBX")->trigger();
+                  EXPECT_EQ(attachment->text(), plans);
+
+                  answer("OpenAttachmentDialog", [&](QFileDialog* dialog) {
+                      EXPECT_EQ(dialog->nameFilters().first(),
+                                "Text Documents (*.txt *.doc *.rtf *.pdf)");
+                      dialog->selectFile(picture);
+                      static_cast<QDialog*>(dialog)->accept();
+                  });
+                  Control<QAction>("BrowseForFileTBX")->trigger();
+                  EXPECT_EQ(attachment->text(), picture);
+              });
+}
+
+TEST(NameFiltersFromFilter, GivesOneNameFilterPerDescription) {
+    EXPECT_EQ(NameFiltersFromFilter("Text Documents|*.txt; *.doc; *.rtf; *.pdf|Pictures|*.bmp; "
+                                    "*.gif; *.jpg; *.png|Sounds|*.wav; *.mp3; *.wmv; "
+                                    "*.ogg|Programs|*.exe|All Files|*.*"),
+              QStringList({"Text Documents (*.txt *.doc *.rtf *.pdf)",
+                           "Pictures (*.bmp *.gif *.jpg *.png)", "Sounds (*.wav *.mp3 *.wmv *.ogg)",
+                           "Programs (*.exe)", "All Files (*)"}));
+}
+
+#include "TaskFormTest.moc"
