@@ -85,7 +85,8 @@ template <class Number> void CheckRawBits(std::string_view bytes) {
     Number value;
     std::memcpy(&value, bytes.data(), sizeof value);
     if constexpr (std::is_floating_point_v<Number>) {
-        if (std::isfinite(value))
+        // Only moments of the years 1 to 9999 are date-times at all.
+        if (std::isfinite(value) && value > -693594.0 && value < 2958466.0)
             CheckDateTimeWrite(value, bytes.substr(0, sizeof value));
     } else {
         CheckIntegerWrite(value, bytes.substr(0, sizeof value));

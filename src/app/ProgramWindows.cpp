@@ -1,6 +1,7 @@
 #include "app/ProgramWindows.h"
 
 #include "app/DataFiles.h"
+#include "ui/main/ExportPrint.h"
 #include "ui/main/MainActions.h"
 #include "ui/main/TabStrip.h"
 #include "ui/main/TaskCommands.h"
@@ -16,6 +17,7 @@ TProgramWindows::TProgramWindows(TDataFiles& files, const QStringList& arguments
     WireTaskEditor();
     WireCategories();
     WireFind();
+    WireExportAndPrint(files);
 }
 
 void TProgramWindows::WireTaskEditor() {
@@ -61,4 +63,10 @@ void TProgramWindows::WireFind() {
                         [this](const TXMLToDoType& task) { taskForm_.EditTask(task); }});
     TMainActions::BindAll({main.Actions()->FindTBX, main.Actions()->FindTBX3},
                           [this] { findForm_.ShowFind(); });
+}
+
+void TProgramWindows::WireExportAndPrint(TDataFiles& files) {
+    TToDoDocument& tasks = files.Tasks();
+    TMainActions::Bind(main_.Actions()->ExportTBX, [this, &tasks] { ExportTBXClick(&main_, tasks); });
+    TMainActions::Bind(main_.Actions()->PrintTBX, [&tasks] { PrintTBXClick(tasks); });
 }

@@ -22,6 +22,7 @@ private:
     void WireTaskEditor();
     void WireCategories();
     void WireFind();
+    void WireExportAndPrint(TDataFiles& files);
 
     TMainForm main_;
     // The master list keeps a reference to the new-category dialog, which
