@@ -1,11 +1,13 @@
-// Speed of the task file: loading it as the program does at start, and the
-// crash-safe save that follows every change of a task.
+// Speed of the task file: loading it as the program does at start, the
+// crash-safe save that follows every change of a task, and the export of
+// the whole list to CSV and HTML, which should take no longer than a save.
 //
 // Each size gets a generated file, made once per run in a temporary
 // folder. TASKLUME_BENCH_FILE=<path> measures that file instead, for every
 // size.
 
 #include "TaskFileGenerator.h"
+#include "data/ExportWriters.h"
 #include "data/ToDoU.h"
 #include "util/Error.h"
 
@@ -79,6 +81,23 @@ void SaveTasks(benchmark::State& state) {
     Describe(state, path, document.ToDoData().TaskData().Count());
 }
 
+void ExportTasks(benchmark::State& state, const char* exportName) {
+    const QString path = TaskFileFor(int(state.range(0)));
+    TToDoDocument document;
+    LoadForFirstRefresh(document, path);
+    const QString target = WorkFolder().filePath(QLatin1String(exportName));
+    for (auto _ : state)
+        ExportTaskList(target, document);
+    Describe(state, path, document.ToDoData().TaskData().Count());
+}
+
+void ExportCsv(benchmark::State& state) {
+    ExportTasks(state, "Export.csv");
+}
+void ExportHtml(benchmark::State& state) {
+    ExportTasks(state, "Export.html");
+}
+
 // A file that cannot be made, loaded or saved ends the benchmark with the
 // program's own message.
 template <void (*Measure)(benchmark::State&)> void Reporting(benchmark::State& state) {
@@ -96,6 +115,13 @@ void BM_SaveTasks(benchmark::State& state) {
     Reporting<SaveTasks>(state);
 }
 
+void BM_ExportCsv(benchmark::State& state) {
+    Reporting<ExportCsv>(state);
+}
+void BM_ExportHtml(benchmark::State& state) {
+    Reporting<ExportHtml>(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadTasks)
@@ -105,6 +131,19 @@ BENCHMARK(BM_LoadTasks)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SaveTasks)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_ExportCsv)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ExportHtml)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

@@ -46,17 +46,21 @@ bool TDataFiles::LoadWithFallback(TXMLDocument& document, const QString& path,
 }
 
 bool TDataFiles::SetAside(const QString& path) const {
-    const QString stem =
-        path + QStringLiteral(".unreadable-") + clock_().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = path + QStringLiteral(".unreadable-") +
+                         clock_().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = stem;
     for (int n = 2; QFile::exists(target) || QFileInfo(target).isSymLink(); ++n)
         target = stem + QLatin1Char('-') + QString::number(n);
     return QFile::rename(path, target);
 }
 
-void TDataFiles::SaveConfiguration() const { configuration_.SaveToFile(paths_.Configuration); }
+void TDataFiles::SaveConfiguration() const {
+    configuration_.SaveToFile(paths_.Configuration);
+}
 
-void TDataFiles::SaveTasks() const { tasks_.SaveToFile(paths_.Tasks); }
+void TDataFiles::SaveTasks() const {
+    tasks_.SaveToFile(paths_.Tasks);
+}
 
 void SeedTaskCategories(TXMLToDoDataType tasks, TXMLDataType configuration) {
     const TXMLCategoriesType categories = tasks.Categories();

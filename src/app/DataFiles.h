@@ -53,7 +53,9 @@ private:
     TDataPaths paths_;
     TDataDocument configuration_;
     TToDoDocument tasks_;
-    std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> clock_ = [] {
+        return QDateTime::currentDateTime();
+    };
 };
 
 // Gives an empty category list of the task document the default

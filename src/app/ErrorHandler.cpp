@@ -2,7 +2,9 @@
 
 #include "ui/dialogs/MessageBoxes.h"
 
-void ReportUnhandledError(const QString& message) { ShowError(message); }
+void ReportUnhandledError(const QString& message) {
+    ShowError(message);
+}
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

@@ -2,10 +2,10 @@
 
 #include "app/DataFiles.h"
 #include "app/ErrorHandler.h"
+#include "app/ProgramWindows.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "ui/dialogs/MessageBoxes.h"
-#include "app/ProgramWindows.h"
 #include "ui/main/Pictures.h"
 #include "util/TempFiles.h"
 

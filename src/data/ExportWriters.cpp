@@ -10,6 +10,11 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,55 +22,93 @@ namespace {
 
 // The first line of the HTML export: the document head and the table's
 // header row, all on one line.
-const QByteArray kHtmlHeadLine =
-    QByteArrayLiteral(
-        "<html><head><meta http-equiv=\"Content-Language\" content=\"en-us\">"
-        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
-        "<title>Subject</title></head><body><font face=\"Arial\">"
-        "<table border=\"1\" width=\"100%\" id=\"table1\" bordercolor=\"#9999FF\" "
-        "cellspacing=\"0\">") +
-    "\t<tr>" + "\t\t<td bgcolor=\"#9999FF\"><b>Subject</b></td>" +
-    "\t\t<td bgcolor=\"#9999FF\"><b>Category</b></td>" +
-    "\t\t<td bgcolor=\"#9999FF\"><b>Priority</b></td>"
-    "<td bgcolor=\"#9999FF\"><b>Due Date</b></td>" +
+constexpr std::string_view kHtmlHeadLine =
+    "<html><head><meta http-equiv=\"Content-Language\" content=\"en-us\">"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+    "<title>Subject</title></head><body><font face=\"Arial\">"
+    "<table border=\"1\" width=\"100%\" id=\"table1\" bordercolor=\"#9999FF\" cellspacing=\"0\">"
+    "\t<tr>"
+    "\t\t<td bgcolor=\"#9999FF\"><b>Subject</b></td>"
+    "\t\t<td bgcolor=\"#9999FF\"><b>Category</b></td>"
+    "\t\t<td bgcolor=\"#9999FF\"><b>Priority</b></td><td bgcolor=\"#9999FF\"><b>Due Date</b></td>"
     "\t</tr>";
-const QByteArray kHtmlLastLine = QByteArrayLiteral("</table></font></body></html>");
-const QByteArray kCsvHeaderLine = QByteArrayLiteral("Tab;Subject;Category;Priority;DueDate");
+constexpr std::string_view kHtmlLastLine = "</table></font></body></html>";
+constexpr std::string_view kCsvHeaderLine = "Tab;Subject;Category;Priority;DueDate";
 
-using TFieldWriter = void (*)(QByteArray& out, QStringView text);
+using TFieldWriter = void (*)(std::string& out, std::string_view utf8);
+using TAsciiSet = std::array<bool, 128>;
 
-bool NeedsCsvQuotes(QStringView text) {
-    for (const QChar c : text)
-        switch (c.unicode()) {
-        case ';':
-        case '"':
-        case '\r':
-        case '\n':
-            return true;
-        default:
-            break;
+constexpr TAsciiSet AsciiSet(std::string_view characters) {
+    TAsciiSet set{};
+    for (const char c : characters)
+        set[size_t(c)] = true;
+    return set;
+}
+
+constexpr TAsciiSet kCsvQuoteTriggers = AsciiSet(";\"\r\n");
+constexpr TAsciiSet kCsvQuotedSpecials = AsciiSet("\"\r\n");
+constexpr TAsciiSet kHtmlSpecials = AsciiSet("&<>\"\r\n");
+
+// Appends UTF-8 text in the code page: runs of plain ASCII are copied as
+// they are, every other character goes to `write` along with the
+// character before it.
+template <class Write>
+void AppendThrough(std::string& out, std::string_view utf8, const TAsciiSet& specials,
+                   Write&& write) {
+    const char* at = utf8.data();
+    const char* const end = at + utf8.size();
+    char32_t previous = 0;
+    while (at < end) {
+        const char* const run = at;
+        while (at < end && static_cast<unsigned char>(*at) < 0x80 &&
+               !specials[static_cast<unsigned char>(*at)])
+            ++at;
+        if (at > run) {
+            out.append(run, size_t(at - run));
+            previous = char32_t(static_cast<unsigned char>(at[-1]));
         }
+        if (at == end)
+            break;
+        const char32_t codePoint = Windows1252::NextCodePoint(at, end);
+        write(codePoint, previous);
+        previous = codePoint;
+    }
+}
+
+void AppendInteger(std::string& out, int value) {
+    char digits[16];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, size_t(end - digits));
+}
+
+bool NeedsCsvQuotes(std::string_view utf8) {
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) < 0x80 && kCsvQuoteTriggers[size_t(c)])
+            return true;
     return false;
 }
 
 // A field that needs quotes keeps its line breaks, each written as CR LF
 // like the ends of the lines.
-void AppendCsvField(QByteArray& out, QStringView text) {
-    if (!NeedsCsvQuotes(text)) {
-        Windows1252::AppendEncoded(out, text);
+void AppendCsvField(std::string& out, std::string_view utf8) {
+    if (!NeedsCsvQuotes(utf8)) {
+        Windows1252::AppendEncoded(out, utf8);
         return;
     }
     out += '"';
-    bool afterCR = false;
-    Windows1252::ForEachCodePoint(text, [&out, &afterCR](char32_t codePoint) {
-        const bool isLFOfPair = codePoint == '\n' && afterCR;
-        afterCR = codePoint == '\r';
-        if (codePoint == '"') {
+    AppendThrough(out, utf8, kCsvQuotedSpecials, [&out](char32_t codePoint, char32_t previous) {
+        switch (codePoint) {
+        case '"':
             out += "\"\"";
-        } else if (codePoint == '\r' || codePoint == '\n') {
-            if (!isLFOfPair)
+            return;
+        case '\n':
+            if (previous != '\r')
                 out += "\r\n";
-        } else {
+            return;
+        case '\r':
+            out += "\r\n";
+            return;
+        default:
             const int byte = Windows1252::ByteFor(codePoint);
             out += byte < 0 ? '?' : char(byte);
         }
@@ -76,11 +119,8 @@ void AppendCsvField(QByteArray& out, QStringView text) {
 // Markup characters are escaped and line breaks written as CR LF, so that
 // every line of the file ends alike; a character beyond the code page
 // becomes a numeric character reference.
-void AppendHtmlField(QByteArray& out, QStringView text) {
-    bool afterCR = false;
-    Windows1252::ForEachCodePoint(text, [&out, &afterCR](char32_t codePoint) {
-        const bool isLFOfPair = codePoint == '\n' && afterCR;
-        afterCR = codePoint == '\r';
+void AppendHtmlField(std::string& out, std::string_view utf8) {
+    AppendThrough(out, utf8, kHtmlSpecials, [&out](char32_t codePoint, char32_t previous) {
         switch (codePoint) {
         case '&':
             out += "&amp;";
@@ -94,10 +134,12 @@ void AppendHtmlField(QByteArray& out, QStringView text) {
         case '"':
             out += "&quot;";
             return;
-        case '\r':
         case '\n':
-            if (!isLFOfPair)
+            if (previous != '\r')
                 out += "\r\n";
+            return;
+        case '\r':
+            out += "\r\n";
             return;
         default:
             break;
@@ -108,10 +150,91 @@ void AppendHtmlField(QByteArray& out, QStringView text) {
             return;
         }
         out += "&#";
-        out += QByteArray::number(uint(codePoint));
+        AppendInteger(out, int(codePoint));
         out += ';';
     });
 }
+
+// The exported fields of one task.
+struct TTaskFields {
+    std::string_view subject; // UTF-8
+    std::string_view category;
+    int tab = 0;
+    int dueDate = 0;
+    int priority = 0;
+};
+
+// Reads the exported fields of tasks. A task whose fields are each one
+// piece of text is read in one pass over its children, which a long list
+// needs; any other task is read through the binding, which creates a
+// missing field or rejects an odd one as it does for every reader.
+class TTaskReader final {
+public:
+    TTaskFields Read(const TXMLToDoType& task) {
+        if (Scan(task.Element()))
+            return {raw_[kSubject], raw_[kCategory],
+                    ValueForms::ParseInteger(raw_[kTab], "ToDo/Tab"),
+                    ValueForms::ParseInteger(raw_[kDueDate], "ToDo/DueDate"),
+                    ValueForms::ParseInteger(raw_[kPriority], "ToDo/Priority")};
+        subject_ = task.Subject().toStdString();
+        TTaskFields fields;
+        fields.tab = task.Tab();
+        fields.dueDate = task.DueDate();
+        fields.priority = task.Priority();
+        category_ = task.Category().toStdString();
+        fields.subject = subject_;
+        fields.category = category_;
+        return fields;
+    }
+
+private:
+    enum TField { kSubject, kTab, kDueDate, kPriority, kCategory, kFieldCount };
+
+    static int FieldOf(const char* name) {
+        switch (name[0]) {
+        case 'S':
+            return std::strcmp(name, "Subject") == 0 ? kSubject : -1;
+        case 'T':
+            return std::strcmp(name, "Tab") == 0 ? kTab : -1;
+        case 'D':
+            return std::strcmp(name, "DueDate") == 0 ? kDueDate : -1;
+        case 'P':
+            return std::strcmp(name, "Priority") == 0 ? kPriority : -1;
+        case 'C':
+            return std::strcmp(name, "Category") == 0 ? kCategory : -1;
+        default:
+            return -1;
+        }
+    }
+
+    // Like the binding, takes the first child of each name.
+    bool Scan(pugi::xml_node task) {
+        found_.fill(false);
+        int foundCount = 0;
+        for (pugi::xml_node child = task.first_child(); child && foundCount < kFieldCount;
+             child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            const int field = FieldOf(child.name());
+            if (field < 0 || found_[size_t(field)])
+                continue;
+            const pugi::xml_node content = child.first_child();
+            if (content &&
+                ((content.type() != pugi::node_pcdata && content.type() != pugi::node_cdata) ||
+                 content.next_sibling()))
+                return false;
+            raw_[size_t(field)] = content ? std::string_view(content.value()) : std::string_view();
+            found_[size_t(field)] = true;
+            ++foundCount;
+        }
+        return foundCount == kFieldCount;
+    }
+
+    std::array<std::string_view, kFieldCount> raw_;
+    std::array<bool, kFieldCount> found_{};
+    std::string subject_;
+    std::string category_;
+};
 
 // Collects the output and hands it to the device in large pieces.
 class TExportOutput final {
@@ -120,29 +243,29 @@ public:
         bytes_.reserve(kFlushSize + kFlushSize / 4);
     }
 
-    QByteArray& Line() { return bytes_; }
+    std::string& Line() { return bytes_; }
     void EndLine() {
         bytes_ += "\r\n";
         if (bytes_.size() >= kFlushSize)
             Flush();
     }
-    void WriteLine(const QByteArray& line) {
+    void WriteLine(std::string_view line) {
         bytes_ += line;
         EndLine();
     }
     void Flush() {
-        if (bytes_.isEmpty())
+        if (bytes_.empty())
             return;
-        if (device_.write(bytes_) != bytes_.size())
+        if (device_.write(bytes_.data(), qint64(bytes_.size())) != qint64(bytes_.size()))
             throw TError(device_.errorString());
-        bytes_.resize(0);
+        bytes_.clear();
     }
 
 private:
-    static constexpr qsizetype kFlushSize = qsizetype(1) << 18;
+    static constexpr size_t kFlushSize = size_t(1) << 18;
 
     QIODevice& device_;
-    QByteArray bytes_;
+    std::string bytes_;
 };
 
 // The due date texts of one export, each made once: a long list shares a
@@ -151,26 +274,26 @@ class TDueDateColumn final {
 public:
     explicit TDueDateColumn(TFieldWriter writer) : writer_(writer) {}
 
-    const QByteArray& Text(int dayNumber) {
+    const std::string& Text(int dayNumber) {
         auto [entry, isNew] = texts_.try_emplace(dayNumber);
         if (isNew)
-            writer_(entry->second, DueDateText(dayNumber, locale_));
+            writer_(entry->second, DueDateText(dayNumber, locale_).toStdString());
         return entry->second;
     }
 
 private:
     TFieldWriter writer_;
     QLocale locale_ = QLocale::system();
-    std::unordered_map<int, QByteArray> texts_;
+    std::unordered_map<int, std::string> texts_;
 };
 
 // The tab strip's caption of every tab, as CSV fields.
-std::vector<QByteArray> TabFields(TToDoDocument& tasks) {
+std::vector<std::string> TabFields(TToDoDocument& tasks) {
     const TXMLTabsType tabs = tasks.ToDoData().Tabs();
-    std::vector<QByteArray> fields(size_t(tabs.Count()));
+    std::vector<std::string> fields(size_t(tabs.Count()));
     for (int i = 0; i < tabs.Count(); ++i) {
         const QString caption = QStringLiteral("  ") + tabs.ATab(i).Title() + QStringLiteral("  ");
-        AppendCsvField(fields[size_t(i)], caption);
+        AppendCsvField(fields[size_t(i)], caption.toStdString());
     }
     return fields;
 }
@@ -236,23 +359,24 @@ QString DueDateText(double value) {
 
 void WriteCsvExport(QIODevice& device, TToDoDocument& tasks) {
     TExportOutput output(device);
-    const std::vector<QByteArray> tabFields = TabFields(tasks);
+    const std::vector<std::string> tabFields = TabFields(tasks);
     TDueDateColumn dueDates(AppendCsvField);
+    TTaskReader reader;
     output.WriteLine(kCsvHeaderLine);
     ForEachTask(tasks, [&](const TXMLToDoType& task) {
-        QByteArray& line = output.Line();
+        const TTaskFields fields = reader.Read(task);
+        std::string& line = output.Line();
         // A task on no existing tab keeps its line, with an empty tab field.
-        const int tab = task.Tab();
-        if (tab >= 0 && size_t(tab) < tabFields.size())
-            line += tabFields[size_t(tab)];
+        if (fields.tab >= 0 && size_t(fields.tab) < tabFields.size())
+            line += tabFields[size_t(fields.tab)];
         line += ';';
-        AppendCsvField(line, task.Subject());
+        AppendCsvField(line, fields.subject);
         line += ';';
-        AppendCsvField(line, task.Category());
+        AppendCsvField(line, fields.category);
         line += ';';
-        line += QByteArray::number(task.Priority());
+        AppendInteger(line, fields.priority);
         line += ';';
-        line += dueDates.Text(task.DueDate());
+        line += dueDates.Text(fields.dueDate);
         output.EndLine();
     });
     output.Flush();
@@ -261,17 +385,19 @@ void WriteCsvExport(QIODevice& device, TToDoDocument& tasks) {
 void WriteHtmlExport(QIODevice& device, TToDoDocument& tasks) {
     TExportOutput output(device);
     TDueDateColumn dueDates(AppendHtmlField);
+    TTaskReader reader;
     output.WriteLine(kHtmlHeadLine);
     ForEachTask(tasks, [&](const TXMLToDoType& task) {
-        QByteArray& lines = output.Line();
+        const TTaskFields fields = reader.Read(task);
+        std::string& lines = output.Line();
         lines += "<tr><td>";
-        AppendHtmlField(lines, task.Subject());
+        AppendHtmlField(lines, fields.subject);
         lines += "</td>\r\n<td>";
-        AppendHtmlField(lines, task.Category());
+        AppendHtmlField(lines, fields.category);
         lines += "</td>\r\n<td>";
-        lines += QByteArray::number(task.Priority());
+        AppendInteger(lines, fields.priority);
         lines += "</td>\r\n<td>";
-        lines += dueDates.Text(task.DueDate());
+        lines += dueDates.Text(fields.dueDate);
         lines += "</td></tr>";
         output.EndLine();
     });

@@ -11,6 +11,12 @@ constexpr char16_t kHighControlBlock[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
 } // namespace
 
 int ByteFor(char32_t codePoint) {
@@ -33,11 +39,57 @@ QString Decode(QByteArrayView bytes) {
     return text;
 }
 
-void AppendEncoded(QByteArray& out, QStringView text, char replacement) {
-    ForEachCodePoint(text, [&out, replacement](char32_t codePoint) {
-        const int byte = ByteFor(codePoint);
+char32_t NextCodePoint(const char*& at, const char* end) {
+    const auto lead = static_cast<unsigned char>(*at++);
+    if (lead < 0x80)
+        return lead;
+    int length = 0;
+    char32_t codePoint = 0;
+    // The smallest code point of each length rules out overlong forms.
+    char32_t smallest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+        smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        smallest = 0x10000;
+    } else {
+        return kReplacementCharacter;
+    }
+    if (end - at < length - 1)
+        return kReplacementCharacter;
+    for (int i = 0; i < length - 1; ++i) {
+        const auto byte = static_cast<unsigned char>(at[i]);
+        if (!IsContinuation(byte))
+            return kReplacementCharacter;
+        codePoint = (codePoint << 6) | (byte & 0x3F);
+    }
+    if (codePoint < smallest || codePoint > 0x10FFFF ||
+        (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return kReplacementCharacter;
+    at += length - 1;
+    return codePoint;
+}
+
+void AppendEncoded(std::string& out, std::string_view utf8, char replacement) {
+    const char* at = utf8.data();
+    const char* const end = at + utf8.size();
+    while (at < end) {
+        const char* run = at;
+        while (at < end && static_cast<unsigned char>(*at) < 0x80)
+            ++at;
+        out.append(run, size_t(at - run));
+        if (at == end)
+            break;
+        const int byte = ByteFor(NextCodePoint(at, end));
         out += byte < 0 ? replacement : char(byte);
-    });
+    }
 }
 
 } // namespace Windows1252

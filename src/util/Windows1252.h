@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringView>
+#include <string>
+#include <string_view>
 
 // The 8-bit Western European code page in which the export files are
 // written, converted by a table of our own: the system's converter is not
@@ -20,26 +20,13 @@ int ByteFor(char32_t codePoint);
 // number, as the system's converter does.
 QString Decode(QByteArrayView bytes);
 
-// Calls `visit` with each code point of `text`; a surrogate that is not
-// part of a pair is given as U+FFFD.
-template <class Visit> void ForEachCodePoint(QStringView text, Visit&& visit) {
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = text[i].unicode();
-        if (QChar::isHighSurrogate(unit) && i + 1 < size &&
-            QChar::isLowSurrogate(text[i + 1].unicode())) {
-            visit(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
-            ++i;
-        } else if (QChar::isSurrogate(unit)) {
-            visit(char32_t(0xFFFD));
-        } else {
-            visit(char32_t(unit));
-        }
-    }
-}
+// The character of UTF-8 text that starts at `at`, which is moved past it.
+// A byte that does not start a well-formed sequence gives U+FFFD and is
+// passed alone.
+char32_t NextCodePoint(const char*& at, const char* end);
 
-// Appends `text` encoded, each character the code page cannot hold as
+// Appends UTF-8 text encoded, each character the code page cannot hold as
 // `replacement`.
-void AppendEncoded(QByteArray& out, QStringView text, char replacement = '?');
+void AppendEncoded(std::string& out, std::string_view utf8, char replacement = '?');
 
 } // namespace Windows1252

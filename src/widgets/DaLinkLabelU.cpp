@@ -43,18 +43,14 @@ void TDaLinkLabel::leaveEvent(QEvent* event) {
 
 void TDaLinkLabel::mousePressEvent(QMouseEvent* event) {
     QLabel::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton) {
-        leftPressed_ = true;
+    if (clicks_.Press(event))
         event->accept();
-    }
 }
 
 void TDaLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !leftPressed_)
-        return;
-    leftPressed_ = false;
-    event->accept();
-    if (rect().contains(event->position().toPoint()))
+    if (clicks_.Release(event, rect())) {
+        event->accept();
         emit clicked();
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/ClickTracker.h"
+
 #include <QColor>
 #include <QLabel>
 
@@ -34,5 +36,5 @@ private:
 
     QColor colorNormal_ = Qt::black;
     QColor colorActive_ = Qt::black;
-    bool leftPressed_ = false;
+    TClickTracker clicks_;
 };

@@ -46,20 +46,16 @@ void TDaPanel::leaveEvent(QEvent* event) {
 void TDaPanel::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
     emit mousePressed(event);
-    if (event->button() == Qt::LeftButton) {
-        leftPressed_ = true;
+    if (clicks_.Press(event))
         event->accept();
-    }
 }
 
 void TDaPanel::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !leftPressed_)
-        return;
-    leftPressed_ = false;
-    event->accept();
-    if (rect().contains(event->position().toPoint()))
+    if (clicks_.Release(event, rect())) {
+        event->accept();
         emit clicked();
+    }
 }
 
 void TDaPanel::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/ClickTracker.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -40,5 +42,5 @@ private:
     QColor color_;
     bool showBorder_ = false;
     QColor borderColor_ = Qt::black;
-    bool leftPressed_ = false;
+    TClickTracker clicks_;
 };

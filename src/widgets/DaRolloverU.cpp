@@ -45,17 +45,14 @@ void TDaRollover::leaveEvent(QEvent* event) {
 void TDaRollover::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
     event->accept();
-    leftPressed_ = event->button() == Qt::LeftButton;
+    clicks_.Press(event);
     ChoosePicture(pushedPicture_);
 }
 
 void TDaRollover::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
     event->accept();
-    const bool click = event->button() == Qt::LeftButton && leftPressed_ &&
-                       rect().contains(event->position().toPoint());
-    leftPressed_ = false;
-    if (click)
+    if (clicks_.Release(event, rect()))
         emit clicked();
     ChoosePicture(overPicture_);
 }

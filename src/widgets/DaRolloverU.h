@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/ClickTracker.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -43,5 +45,5 @@ private:
     QPixmap pushedPicture_;
     QPixmap disabledPicture_;
     QPixmap currentPicture_;
-    bool leftPressed_ = false;
+    TClickTracker clicks_;
 };

@@ -15,12 +15,6 @@
 
 namespace {
 
-QByteArray Supplied(const char* name) {
-    QFile file(QStringLiteral(TASKLUME_RESOURCES_DIR "/") + QLatin1String(name));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 QString RunTool(const QStringList& command, int timeoutMs = 5000) {
     QProcess tool;
     tool.start(command.first(), command.mid(1));
@@ -49,8 +43,8 @@ protected:
         QFile::setPermissions(runtime.Root(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         program = folder.Path("tasklume");
         ASSERT_TRUE(QFile::copy(QStringLiteral(TASKLUME_BINARY), program));
-        folder.Write("Backup.xml", Supplied("Backup.xml"));
-        folder.Write("DefaultTasks.xml", Supplied("DefaultTasks.xml"));
+        folder.Write("Backup.xml", SuppliedFile("Backup.xml"));
+        folder.Write("DefaultTasks.xml", SuppliedFile("DefaultTasks.xml"));
     }
     void TearDown() override {
         for (QProcess* process : processes) {
@@ -148,8 +142,8 @@ TEST_F(RealProgram, TerminationSavesBothFilesTheRegularWay) {
     ::kill(pid_t(process->processId()), SIGTERM);
     ASSERT_TRUE(process->waitForFinished(10000));
     EXPECT_EQ(process->exitCode(), 0);
-    EXPECT_EQ(folder.Read("Data.xml"), Supplied("Backup.xml"));
-    EXPECT_EQ(folder.Read("Tasks.xml"), Supplied("DefaultTasks.xml"));
+    EXPECT_EQ(folder.Read("Data.xml"), SuppliedFile("Backup.xml"));
+    EXPECT_EQ(folder.Read("Tasks.xml"), SuppliedFile("DefaultTasks.xml"));
 }
 
 TEST_F(RealProgram, ACopyKilledOutrightDoesNotBlockTheNextStart) {

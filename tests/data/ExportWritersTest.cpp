@@ -28,9 +28,9 @@ struct TTask {
 };
 
 QByteArray Bytes(const QString& text) {
-    QByteArray bytes;
-    Windows1252::AppendEncoded(bytes, text);
-    return bytes;
+    std::string bytes;
+    Windows1252::AppendEncoded(bytes, text.toStdString());
+    return QByteArray::fromStdString(bytes);
 }
 
 QString MessageOf(const std::function<void()>& action) {
@@ -285,6 +285,22 @@ TEST_F(Export, TaskOnNoExistingTabKeepsItsLineWithAnEmptyTabField) {
     EXPECT_EQ(Html().count("<tr><td>"), 2);
 }
 
+TEST_F(Export, TaskOfAnyShapeIsReadAsTheBindingReadsIt) {
+    // Fields in another order, a repeated field (the first counts), a
+    // missing category and an element the program does not know.
+    tasks.LoadFromText("<ToDoData><TaskData><ToDo><Priority>2</Priority><Extra/>"
+                       "<Subject>First</Subject><Subject>Second</Subject>"
+                       "<DueDate>0</DueDate><Tab>1</Tab></ToDo></TaskData>"
+                       "<Tabs><ATab><Title>General</Title></ATab><ATab><Title>Work</Title>"
+                       "</ATab></Tabs></ToDoData>");
+    EXPECT_EQ(Csv(), kCsvHeader + "  Work  ;First;;2;Never\r\n");
+
+    tasks.LoadFromText("<ToDoData><TaskData><ToDo><Subject>a<!-- note -->b</Subject><Tab>0</Tab>"
+                       "<DueDate>0</DueDate><Priority>2</Priority><Category/></ToDo></TaskData>"
+                       "<Tabs/></ToDoData>");
+    EXPECT_TRUE(MessageOf([&] { Html(); }).contains("ToDo/Subject"));
+}
+
 TEST_F(Export, LeavesTheDocumentAsItWas) {
     Add({.subject = "Call Dr. Hoffmann", .category = "Business", .dueDate = 45000});
     Add({.subject = "Lost", .tab = 7});
@@ -424,10 +440,14 @@ TEST_F(Export, TemporaryHtmlFileIsPrivateFreshAndDeletedAfterwards) {
 
 TEST_F(Export, TemporaryHtmlFileThatCannotBeWrittenLeavesNothing) {
     Add({.subject = "Broken"}).Element().child("Priority").text().set("high");
+    const bool tempWasSet = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray savedTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", folder.Root().toUtf8());
     const QString message = MessageOf([&] { TTemporaryHtmlExport printFile(tasks); });
-    qputenv("TMPDIR", savedTemp);
+    if (tempWasSet)
+        qputenv("TMPDIR", savedTemp);
+    else
+        qunsetenv("TMPDIR");
     EXPECT_TRUE(message.contains("ToDo/Priority")) << message.toStdString();
     EXPECT_TRUE(
         QDir(folder.Root()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));

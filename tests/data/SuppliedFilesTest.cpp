@@ -1,23 +1,14 @@
+#include "support/TestFiles.h"
 #include "data/DataU.h"
 #include "data/ToDoU.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace {
-
-QByteArray ReadSupplied(const char* name) {
-    QFile file(QStringLiteral(TASKLUME_RESOURCES_DIR "/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
-
-} // namespace
-
 // The program carries no built-in settings: the supplied configuration must
 // hold a readable value for every setting, in the program's own file form.
 TEST(SuppliedFiles, BackupHoldsEverySettingInTheProgramsOwnForm) {
-    const QByteArray bytes = ReadSupplied("Backup.xml");
+    const QByteArray bytes = SuppliedFile("Backup.xml");
     TDataDocument document;
     document.LoadFromText(bytes.toStdString());
     const TXMLConfigurationType c = document.Data().Configuration();
@@ -48,7 +39,7 @@ TEST(SuppliedFiles, BackupHoldsEverySettingInTheProgramsOwnForm) {
 }
 
 TEST(SuppliedFiles, DefaultTasksHoldATabTheCategoriesAndReadableTasks) {
-    const QByteArray bytes = ReadSupplied("DefaultTasks.xml");
+    const QByteArray bytes = SuppliedFile("DefaultTasks.xml");
     TToDoDocument document;
     document.LoadFromText(bytes.toStdString());
     const TXMLToDoDataType root = document.ToDoData();

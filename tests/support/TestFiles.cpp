@@ -8,7 +8,9 @@ TTestFolder::TTestFolder() : root_(dir_.path()) {
         throw std::runtime_error("cannot create a temporary folder for the test");
 }
 
-QString TTestFolder::Path(const QString& name) const { return root_ + QLatin1Char('/') + name; }
+QString TTestFolder::Path(const QString& name) const {
+    return root_ + QLatin1Char('/') + name;
+}
 
 QString TTestFolder::Write(const QString& name, const QByteArray& bytes) const {
     const QString path = Path(name);
@@ -25,4 +27,13 @@ QByteArray TTestFolder::Read(const QString& name) const {
     return file.readAll();
 }
 
-bool TTestFolder::Exists(const QString& name) const { return QFile::exists(Path(name)); }
+bool TTestFolder::Exists(const QString& name) const {
+    return QFile::exists(Path(name));
+}
+
+QByteArray SuppliedFile(const char* name) {
+    QFile file(QStringLiteral(TASKLUME_RESOURCES_DIR "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("cannot read the supplied file ") + name);
+    return file.readAll();
+}

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "support/QtPrinters.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
-
-#include "support/QtPrinters.h"
 
 // A private folder for one test, removed afterwards, with helpers to put
 // files into it and read them back byte for byte.
@@ -21,3 +21,6 @@ private:
     QTemporaryDir dir_;
     QString root_;
 };
+
+// A file supplied with the program (resources/), byte for byte.
+QByteArray SuppliedFile(const char* name);

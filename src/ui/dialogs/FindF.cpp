@@ -9,6 +9,7 @@
 #include "widgets/DaColors.h"
 #include "widgets/DaGradientU.h"
 #include "widgets/DaPanelU.h"
+#include "widgets/PlainLabel.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -35,13 +36,6 @@ constexpr int BodyWidth = FormWidth - 2;
 constexpr int BodyTop = 1 + TBaseForm::HeaderHeight;
 constexpr int CollapsedBodyHeight = TFindForm::CollapsedHeight - BodyTop - 1;
 constexpr int ExpandedBodyHeight = TFindForm::ExpandedHeight - BodyTop - 1;
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, QPoint position) {
-    auto* label = new QLabel(text, parent);
-    label->move(position);
-    label->adjustSize();
-    return label;
-}
 
 } // namespace
 
@@ -203,7 +197,7 @@ TFindForm::~TFindForm() = default;
 
 void TFindForm::CreateControls() {
     QWidget* body = Body();
-    QLabel* findLabel = MakeLabel(body, QStringLiteral("Text to find:"), {Margin, 12});
+    QLabel* findLabel = MakePlainLabel(QStringLiteral("Text to find:"), body, {Margin, 12});
 
     button2_ = new QPushButton(QStringLiteral("Cancel"), body);
     button1_ = new QPushButton(QStringLiteral("&Find"), body);
@@ -246,7 +240,8 @@ void TFindForm::CreateResultsArea() {
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
     rule->setGeometry(Margin, 2, innerWidth, 2);
-    QLabel* resultsLabel = MakeLabel(resultsArea_, QStringLiteral("Search results:"), {Margin, 10});
+    QLabel* resultsLabel =
+        MakePlainLabel(QStringLiteral("Search results:"), resultsArea_, {Margin, 10});
 
     const int listTop = resultsLabel->geometry().bottom() + 5;
     const QRect listRect(Margin, listTop, innerWidth, resultsArea_->height() - listTop - Margin);

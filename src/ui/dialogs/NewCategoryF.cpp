@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/main/Pictures.h"
+#include "widgets/PlainLabel.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -55,13 +56,6 @@ QPixmap NewCategoryPicture() {
     return picture;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, QPoint position) {
-    auto* label = new QLabel(text, parent);
-    label->move(position);
-    label->adjustSize();
-    return label;
-}
-
 } // namespace
 
 TNewCategoryForm::TNewCategoryForm(QWidget* parent) : TBaseForm(parent) {
@@ -78,14 +72,14 @@ void TNewCategoryForm::CreateControls() {
     const int gridWidth = IconColumns * CellSize + 2;
     const int gridHeight = IconRows * CellSize + 2;
 
-    QLabel* nameLabel = MakeLabel(body, QStringLiteral("Category name:"), {Margin, Margin});
+    QLabel* nameLabel = MakePlainLabel(QStringLiteral("Category name:"), body, {Margin, Margin});
     categoryNameEdit_ = new QLineEdit(body);
     categoryNameEdit_->setGeometry(Margin, nameLabel->geometry().bottom() + 4, gridWidth,
                                    categoryNameEdit_->sizeHint().height());
     nameLabel->setBuddy(categoryNameEdit_);
 
-    QLabel* iconLabel = MakeLabel(body, QStringLiteral("Category icon:"),
-                                  {Margin, categoryNameEdit_->geometry().bottom() + 10});
+    QLabel* iconLabel = MakePlainLabel(QStringLiteral("Category icon:"), body,
+                                       {Margin, categoryNameEdit_->geometry().bottom() + 10});
     imagesStringGrid_ = new QTableWidget(IconRows, IconColumns, body);
     imagesStringGrid_->setGeometry(Margin, iconLabel->geometry().bottom() + 4, gridWidth,
                                    gridHeight);

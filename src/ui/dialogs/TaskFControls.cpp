@@ -1,6 +1,7 @@
 #include "ui/dialogs/IconListDelegate.h"
 #include "ui/dialogs/TaskF.h"
 #include "ui/main/Pictures.h"
+#include "widgets/PlainLabel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -29,12 +30,6 @@ constexpr int SmallButtonSize = 22;
 template <class Widget> Widget* Named(Widget* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
-}
-
-QLabel* PlainLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 QPushButton* SmallButton(const QString& caption, const char* name, bool flat) {
@@ -86,7 +81,7 @@ QWidget* TTaskForm::BuildTaskPage() {
         "QFrame#DueStrip { background-color: #FFFFE1; border: 1px solid #E3D9A6; }"));
     auto* picture = new QLabel;
     picture->setPixmap(DueClockPicture(devicePixelRatioF()));
-    DueTimeLabel = Named(PlainLabel(QString()), "DueTimeLabel");
+    DueTimeLabel = Named(MakePlainLabel(QString()), "DueTimeLabel");
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(6, 3, 6, 3);
     stripLayout->addWidget(picture);
@@ -114,9 +109,9 @@ QWidget* TTaskForm::BuildTaskPage() {
     EditCategoriesButton = SmallButton(QStringLiteral("..."), "EditCategoriesButton", false);
 
     auto* choices = new QGridLayout;
-    choices->addWidget(PlainLabel(QStringLiteral("Priority:")), 0, 0);
+    choices->addWidget(MakePlainLabel(QStringLiteral("Priority:")), 0, 0);
     choices->addWidget(PriorityCB, 0, 1);
-    choices->addWidget(PlainLabel(QStringLiteral("Category:")), 1, 0);
+    choices->addWidget(MakePlainLabel(QStringLiteral("Category:")), 1, 0);
     choices->addWidget(CategoryCB, 1, 1);
     choices->addWidget(EditCategoriesButton, 1, 2);
     choices->setColumnStretch(1, 1);
@@ -130,7 +125,7 @@ QWidget* TTaskForm::BuildTaskPage() {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(strip);
     layout->addSpacing(4);
-    layout->addWidget(PlainLabel(QStringLiteral("Subject:")));
+    layout->addWidget(MakePlainLabel(QStringLiteral("Subject:")));
     layout->addWidget(SubjectEdit);
     layout->addSpacing(4);
     layout->addLayout(dateAndChoices);
@@ -211,10 +206,10 @@ QWidget* TTaskForm::BuildDetailsPage() {
     attachment->addWidget(OpenBtn);
 
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(PlainLabel(QStringLiteral("Notes:")));
+    layout->addWidget(MakePlainLabel(QStringLiteral("Notes:")));
     layout->addWidget(NotesMemo, 1);
     layout->addSpacing(4);
-    layout->addWidget(PlainLabel(QStringLiteral("Attachment:")));
+    layout->addWidget(MakePlainLabel(QStringLiteral("Attachment:")));
     layout->addLayout(attachment);
     return page;
 }

@@ -105,7 +105,6 @@ void TMainActions::BuildMenuBar(QWidget* window) {
     SupportTBX = Add(help, QStringLiteral("Online Support"));
     help->addSeparator();
     AboutTBX = Add(help, QStringLiteral("&About Tasklume"));
-
 }
 
 void TMainActions::BuildToolbar(QWidget* window) {
@@ -116,16 +115,19 @@ void TMainActions::BuildToolbar(QWidget* window) {
     TheToolbar->setIconSize(QSize(32, 32));
     TheToolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     using Pictures::ToolbarPicture;
-    AddTaskTBX3 = AddTool(QStringLiteral("Add a new task"), Pictures::ToolbarIcon(ToolbarPicture::AddTask));
-    EditTaskTBX3 = AddTool(QStringLiteral("Edit current task"), Pictures::ToolbarIcon(ToolbarPicture::EditTask));
-    RemoveTaskTBX3 =
-        AddTool(QStringLiteral("Delete current task"), Pictures::ToolbarIcon(ToolbarPicture::DeleteTask));
+    AddTaskTBX3 =
+        AddTool(QStringLiteral("Add a new task"), Pictures::ToolbarIcon(ToolbarPicture::AddTask));
+    EditTaskTBX3 = AddTool(QStringLiteral("Edit current task"),
+                           Pictures::ToolbarIcon(ToolbarPicture::EditTask));
+    RemoveTaskTBX3 = AddTool(QStringLiteral("Delete current task"),
+                             Pictures::ToolbarIcon(ToolbarPicture::DeleteTask));
     OpenAttachmentTBX3 = AddTool(QStringLiteral("Open current task's attachment"),
                                  Pictures::ToolbarIcon(ToolbarPicture::OpenAttachment));
     TheToolbar->addSeparator();
     FindTBX3 = AddTool(QStringLiteral("Find"), Pictures::ToolbarIcon(ToolbarPicture::Find));
     TheToolbar->addSeparator();
-    OptionsTBX3 = AddTool(QStringLiteral("Options"), Pictures::ToolbarIcon(ToolbarPicture::Options));
+    OptionsTBX3 =
+        AddTool(QStringLiteral("Options"), Pictures::ToolbarIcon(ToolbarPicture::Options));
     TheToolbar->addSeparator();
     HelpTBX3 = AddTool(QStringLiteral("Help"), Pictures::ToolbarIcon(ToolbarPicture::Help));
 }

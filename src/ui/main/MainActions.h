@@ -96,7 +96,8 @@ public:
     // command without a bound action stays disabled.
     static void SetCommandEnabled(QAction* action, bool enabled);
     // Actions that run the same command from several places.
-    static void BindAll(std::initializer_list<QAction*> actions, const std::function<void()>& command);
+    static void BindAll(std::initializer_list<QAction*> actions,
+                        const std::function<void()>& command);
 
 private:
     QAction* Add(QMenu* menu, const QString& caption, const QString& shortcut = {});

@@ -62,7 +62,9 @@ TMainForm::TMainForm(TDataFiles& files, QStringList arguments)
     FormCreate();
 }
 
-TMainForm::~TMainForm() { tray_->hide(); }
+TMainForm::~TMainForm() {
+    tray_->hide();
+}
 
 void TMainForm::BuildControls() {
     actions_ = new TMainActions(this);
@@ -78,10 +80,11 @@ void TMainForm::BuildControls() {
     bars->addWidget(actions_->TheToolbar);
 
     DaMainPanel = new TTaskListPanel(this);
-    tabStrip_ = new TTabStrip(files_.Tasks(), [this] { return files_.Settings(); }, DaMainPanel);
+    tabStrip_ = new TTabStrip(
+        files_.Tasks(), [this] { return files_.Settings(); }, DaMainPanel);
     DaMainPanel->SetTabStrip(tabStrip_);
-    taskList_ = new TTaskList(files_.Tasks(), DaMainPanel, actions_,
-                              [this] { return tabStrip_->CurrentTab(); }, this);
+    taskList_ = new TTaskList(
+        files_.Tasks(), DaMainPanel, actions_, [this] { return tabStrip_->CurrentTab(); }, this);
     taskCommands_ = new TTaskCommands(files_, *taskList_, this);
 
     IWantToPanel = new TQuickActionsPanel(this, actions_->CategoriesTBX, actions_->CreateTabTBX,
@@ -110,10 +113,11 @@ void TMainForm::BuildTray() {
     tray_ = new QSystemTrayIcon(Pictures::AppIcon(), this);
     tray_->setToolTip(QStringLiteral("Tasklume"));
     tray_->setContextMenu(actions_->MainPopupMenu);
-    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-        if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
-            RunGuarded([this] { RestoreMainWindow(); });
-    });
+    connect(tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason why) {
+                if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
+                    RunGuarded([this] { RestoreMainWindow(); });
+            });
     tray_->show();
 }
 
@@ -142,7 +146,9 @@ void TMainForm::BindTaskCommands() {
 
     TTaskListView* list = taskList_->View();
     const auto guarded = [](std::function<void()> command) {
-        return [command = std::move(command)] { RunGuarded(command); };
+        return [command = std::move(command)] {
+            RunGuarded(command);
+        };
     };
     connect(list, &TTaskListView::deletePressed, this,
             guarded([commands] { commands->DeleteSelectedTasks(); }));
@@ -260,9 +266,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 bool TMainForm::FormClose() {
     if (!SaveAll(false)) {
-        const TMessageBoxes::Answer answer = TMessageBoxes::Current().Show(
-            QStringLiteral("Warning"), TMessageBoxes::Icon::Warning, TMessageBoxes::Buttons::YesNo,
-            kQuitQuestion);
+        const TMessageBoxes::Answer answer =
+            TMessageBoxes::Current().Show(QStringLiteral("Warning"), TMessageBoxes::Icon::Warning,
+                                          TMessageBoxes::Buttons::YesNo, kQuitQuestion);
         if (answer != TMessageBoxes::Answer::Yes)
             return false;
     }
@@ -289,9 +295,13 @@ void TMainForm::RebuildCategoryMenus() {
     rebuildEditorCategories_();
 }
 
-void TMainForm::RestoreMainWindow() { behaviour_->RestoreMainWindow(); }
+void TMainForm::RestoreMainWindow() {
+    behaviour_->RestoreMainWindow();
+}
 
-void TMainForm::ExitTBXClick() { close(); }
+void TMainForm::ExitTBXClick() {
+    close();
+}
 
 void TMainForm::IWantToTitleClick() {
     const bool expanded = !files_.Settings().IWantToVisible();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QStringList>
-#include <functional>
 #include <QWidget>
+#include <functional>
 
 class QSystemTrayIcon;
 class TDaPanel;
@@ -85,7 +85,8 @@ private:
     void ApplySettings();
 
     TDataFiles& files_;
-    std::function<void()> rebuildEditorCategories_ = [] {};
+    std::function<void()> rebuildEditorCategories_ = [] {
+    };
     QStringList arguments_;
     bool startMinimized_ = false;
 

@@ -1,6 +1,7 @@
 #include "ui/main/QuickActionsPanel.h"
 
 #include "ui/main/Pictures.h"
+#include "widgets/ClickTracker.h"
 #include "widgets/ColorMath.h"
 #include "widgets/DaColors.h"
 
@@ -33,9 +34,12 @@ public:
     std::function<void(bool)> onHover;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        clicks_.Press(event);
+        QLabel::mousePressEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-            onClick)
+        if (clicks_.Release(event, rect()) && onClick)
             onClick();
     }
     void enterEvent(QEnterEvent*) override {
@@ -46,13 +50,18 @@ protected:
         if (onHover)
             onHover(false);
     }
+
+private:
+    TClickTracker clicks_;
 };
 
 TClickLabel* MakeTitlePart(QWidget* parent, TQuickActionsPanel* panel) {
     auto* label = new TClickLabel(parent);
     label->setCursor(Qt::PointingHandCursor);
     label->setToolTip(kTitleHint);
-    label->onClick = [panel] { emit panel->titleClicked(); };
+    label->onClick = [panel] {
+        emit panel->titleClicked();
+    };
     return label;
 }
 
@@ -102,7 +111,9 @@ void TQuickActionsPanel::BuildTitle() {
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
-    label->onHover = [this](bool over) { SetTitleHover(over); };
+    label->onHover = [this](bool over) {
+        SetTitleHover(over);
+    };
     label->move(26, 3);
     label->adjustSize();
     IWantToLabel = label;
@@ -133,7 +144,9 @@ QLabel* TQuickActionsPanel::AddCommand(const QString& caption, QAction* action, 
     label->onHover = [label](bool over) {
         SetTextColor(label, over ? ToQColor(kCommandHover) : QColor(Qt::black));
     };
-    label->onClick = [action] { action->trigger(); };
+    label->onClick = [action] {
+        action->trigger();
+    };
     const auto follow = [label, icon, action] {
         label->setEnabled(action->isEnabled());
         icon->setEnabled(action->isEnabled());

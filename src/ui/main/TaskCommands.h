@@ -48,5 +48,6 @@ private:
     TDataFiles& files_;
     TTaskList& list_;
     TEditor editor_;
-    std::function<void(const TXMLToDoType&)> closeNotesOfTask_ = [](const TXMLToDoType&) {};
+    std::function<void(const TXMLToDoType&)> closeNotesOfTask_ = [](const TXMLToDoType&) {
+    };
 };

@@ -52,7 +52,9 @@ TTaskList::TTaskList(TToDoDocument& tasks, TTaskListPanel* panel, TMainActions* 
     UpdateCommandStates();
 }
 
-TTaskListView* TTaskList::View() const { return panel_->TheToDoList(); }
+TTaskListView* TTaskList::View() const {
+    return panel_->TheToDoList();
+}
 
 void TTaskList::BuildMenus() {
     for (QList<QAction*> items : {actions_->SortByItems, actions_->SortBy2Items})
@@ -62,9 +64,8 @@ void TTaskList::BuildMenus() {
             [this] { panel_->DaSortByPanel()->PopupBelow(actions_->SortByMenu); });
     connect(panel_->DaCategoryPanel(), &TChooserPanel::activated, this,
             [this] { panel_->DaCategoryPanel()->PopupBelow(actions_->CategoryPopup); });
-    connect(actions_->CategoryPopup, &QMenu::triggered, this, [this](QAction* item) {
-        RunGuarded([&] { CategoryItemClick(item->text()); });
-    });
+    connect(actions_->CategoryPopup, &QMenu::triggered, this,
+            [this](QAction* item) { RunGuarded([&] { CategoryItemClick(item->text()); }); });
 }
 
 void TTaskList::RefreshTaskList() {
@@ -130,9 +131,9 @@ void TTaskList::AdjustColumns() {
     list->setColumnWidth(TTaskListModel::PriorityColumn, priorityWidth);
     list->setColumnWidth(TTaskListModel::CategoryColumn, categoryWidth);
     list->setColumnWidth(TTaskListModel::DueDateColumn, kDueDateWidth);
-    list->setColumnWidth(TTaskListModel::SubjectColumn,
-                         std::max(0, list->viewport()->width() - categoryWidth - priorityWidth -
-                                         kDueDateWidth));
+    list->setColumnWidth(
+        TTaskListModel::SubjectColumn,
+        std::max(0, list->viewport()->width() - categoryWidth - priorityWidth - kDueDateWidth));
 }
 
 void TTaskList::UpdateEmptyListPanel() {
@@ -195,7 +196,9 @@ std::vector<TXMLToDoType> TTaskList::SelectedTasks() const {
     return selected;
 }
 
-const std::vector<TXMLToDoType>& TTaskList::VisibleTasks() const { return model_->VisibleTasks(); }
+const std::vector<TXMLToDoType>& TTaskList::VisibleTasks() const {
+    return model_->VisibleTasks();
+}
 
 bool TTaskList::SelectTask(const TXMLToDoType& task) {
     const std::vector<TXMLToDoType>& visible = VisibleTasks();
@@ -209,9 +212,13 @@ bool TTaskList::SelectTask(const TXMLToDoType& task) {
     return true;
 }
 
-QString TTaskList::SortCaption() const { return panel_->DaSortByPanel()->Value(); }
+QString TTaskList::SortCaption() const {
+    return panel_->DaSortByPanel()->Value();
+}
 
-QString TTaskList::CategoryCaption() const { return panel_->DaCategoryPanel()->Value(); }
+QString TTaskList::CategoryCaption() const {
+    return panel_->DaCategoryPanel()->Value();
+}
 
 void TTaskList::SetCategoryCaption(const QString& caption) {
     panel_->DaCategoryPanel()->SetValue(caption);

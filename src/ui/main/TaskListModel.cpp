@@ -112,7 +112,8 @@ QVariant TTaskListModel::CellData(const TXMLToDoType& task, int row, int column,
     case Qt::BackgroundRole:
         return Background(row, column);
     case Qt::TextAlignmentRole:
-        return column == DueDateColumn ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return column == DueDateColumn ? int(Qt::AlignCenter)
+                                       : int(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return {};
     }
@@ -145,8 +146,9 @@ QVariant TTaskListModel::CellIcon(const TXMLToDoType& task, int column) const {
             icon = category.Image();
     } else if (column == PriorityColumn) {
         const int priority = task.Priority();
-        icon = priority == 2 ? Pictures::HighPriorityIcon
-                             : priority == 0 ? Pictures::LowPriorityIcon : -1;
+        icon = priority == 2   ? Pictures::HighPriorityIcon
+               : priority == 0 ? Pictures::LowPriorityIcon
+                               : -1;
     }
     const QIcon& picture = Pictures::TaskIcon(icon);
     return picture.isNull() ? QVariant() : QVariant(picture);
@@ -206,14 +208,16 @@ QVariant TTaskListModel::headerData(int section, Qt::Orientation orientation, in
 Qt::ItemFlags TTaskListModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled |
-                          Qt::ItemNeverHasChildren;
+    Qt::ItemFlags flags =
+        Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
     if (index.column() == SubjectColumn)
         flags |= Qt::ItemIsUserCheckable;
     return flags;
 }
 
-QStringList TTaskListModel::mimeTypes() const { return {kRowsMimeType}; }
+QStringList TTaskListModel::mimeTypes() const {
+    return {kRowsMimeType};
+}
 
 QMimeData* TTaskListModel::mimeData(const QModelIndexList& indexes) const {
     QStringList rows;

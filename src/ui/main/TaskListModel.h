@@ -58,6 +58,8 @@ private:
     bool narrowCategory_ = false;
     bool narrowPriority_ = false;
     bool priorityTextShown_ = true;
-    std::function<QDate()> today_ = [] { return QDate::currentDate(); };
+    std::function<QDate()> today_ = [] {
+        return QDate::currentDate();
+    };
     mutable bool failureReported_ = false;
 };

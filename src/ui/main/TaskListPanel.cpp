@@ -3,6 +3,7 @@
 #include "ui/main/TaskListView.h"
 #include "widgets/ColorMath.h"
 #include "widgets/DaColors.h"
+#include "widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,13 +16,6 @@ namespace {
 constexpr TColor kCream = MakeColor(255, 251, 240);
 constexpr TColor kMediumGrey = MakeColor(160, 160, 160);
 
-QLabel* PlainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    return label;
-}
-
 } // namespace
 
 TChooserPanel::TChooserPanel(const QString& caption, const QString& hint, QWidget* parent)
@@ -31,12 +25,12 @@ TChooserPanel::TChooserPanel(const QString& caption, const QString& hint, QWidge
     SetBorderColor(ToQColor(kMediumGrey));
     setToolTip(hint);
     setCursor(Qt::PointingHandCursor);
-    caption_ = PlainLabel(caption, this);
-    value_ = PlainLabel(QString(), this);
+    caption_ = MakePlainLabel(caption, this);
+    value_ = MakePlainLabel(QString(), this);
     QFont bold = value_->font();
     bold.setBold(true);
     value_->setFont(bold);
-    arrow_ = PlainLabel(QStringLiteral("\u25BE"), this);
+    arrow_ = MakePlainLabel(QStringLiteral("\u25BE"), this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 2, 6, 2);
     row->setSpacing(4);
@@ -49,11 +43,17 @@ TChooserPanel::TChooserPanel(const QString& caption, const QString& hint, QWidge
     }
 }
 
-QString TChooserPanel::Value() const { return value_->text(); }
+QString TChooserPanel::Value() const {
+    return value_->text();
+}
 
-void TChooserPanel::SetValue(const QString& value) { value_->setText(value); }
+void TChooserPanel::SetValue(const QString& value) {
+    value_->setText(value);
+}
 
-void TChooserPanel::PopupBelow(QMenu* menu) { menu->popup(mapToGlobal(QPoint(0, height()))); }
+void TChooserPanel::PopupBelow(QMenu* menu) {
+    menu->popup(mapToGlobal(QPoint(0, height())));
+}
 
 bool TChooserPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress &&
@@ -74,7 +74,8 @@ TTaskListPanel::TTaskListPanel(QWidget* parent) : TDaPanel(parent) {
     setObjectName(QStringLiteral("DaMainPanel"));
     SetColor(Qt::white);
 
-    sortBy_ = new TChooserPanel(QStringLiteral("Sort By:"), QStringLiteral("Sort tasks by..."), this);
+    sortBy_ =
+        new TChooserPanel(QStringLiteral("Sort By:"), QStringLiteral("Sort tasks by..."), this);
     sortBy_->setObjectName(QStringLiteral("DaSortByPanel"));
     sortBy_->ValueLabel()->setObjectName(QStringLiteral("SortByDropDown"));
     category_ = new TChooserPanel(QStringLiteral("Category:"),
@@ -89,7 +90,7 @@ TTaskListPanel::TTaskListPanel(QWidget* parent) : TDaPanel(parent) {
     noTasks_ = new TDaPanel(list_);
     noTasks_->setObjectName(QStringLiteral("NoTasksPanel"));
     noTasks_->SetColor(Qt::white);
-    noTasksLabel_ = PlainLabel(QString(), noTasks_);
+    noTasksLabel_ = MakePlainLabel(QString(), noTasks_);
     noTasksLabel_->setObjectName(QStringLiteral("NoTasksLabel"));
     noTasksLabel_->setAlignment(Qt::AlignCenter);
     noTasksLabel_->setWordWrap(true);
@@ -133,4 +134,6 @@ void TTaskListPanel::resizeEvent(QResizeEvent* event) {
     PlaceEmptyListPanel();
 }
 
-void TTaskListPanel::PlaceEmptyListPanel() { noTasks_->setGeometry(list_->rect()); }
+void TTaskListPanel::PlaceEmptyListPanel() {
+    noTasks_->setGeometry(list_->rect());
+}

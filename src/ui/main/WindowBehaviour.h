@@ -13,7 +13,8 @@ class TWindowBehaviour final : public QObject {
 
 public:
     // `specialEffects` reads the fade setting afresh at every use.
-    TWindowBehaviour(QWidget* window, QAction* fullScreenItem, std::function<bool()> specialEffects);
+    TWindowBehaviour(QWidget* window, QAction* fullScreenItem,
+                     std::function<bool()> specialEffects);
 
     // The hide button: the window becomes invisible (never minimised to a
     // taskbar), fading out when special effects are on.

@@ -30,12 +30,6 @@
 
 namespace {
 
-QByteArray Supplied(const char* name) {
-    QFile file(QStringLiteral(TASKLUME_RESOURCES_DIR "/") + QLatin1String(name));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 struct TaskSpec {
     const char* subject;
     int tab = 0;
@@ -66,7 +60,7 @@ class FindDialog : public ::testing::Test {
 protected:
     FindDialog() {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.Root());
-        folder.Write("Data.xml", Supplied("Backup.xml"));
+        folder.Write("Data.xml", SuppliedFile("Backup.xml"));
     }
     ~FindDialog() override {
         find.reset();

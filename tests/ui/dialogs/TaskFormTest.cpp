@@ -87,12 +87,6 @@ QByteArray TaskFile(const std::vector<TaskSpec>& tasks) {
                  "<ATab><Title>Home</Title><Color>1</Color></ATab></Tabs></ToDoData>\r\n";
 }
 
-QByteArray Supplied(const char* name) {
-    QFile file(QStringLiteral(TASKLUME_RESOURCES_DIR "/") + QLatin1String(name));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 // Takes the desktop's place for file addresses.
 class TUrlRecorder : public QObject {
     Q_OBJECT
@@ -108,7 +102,7 @@ public slots:
 class TaskForm : public ::testing::Test {
 protected:
     void Make(const std::vector<TaskSpec>& tasks) {
-        folder.Write("Data.xml", Supplied("Backup.xml"));
+        folder.Write("Data.xml", SuppliedFile("Backup.xml"));
         folder.Write("Tasks.xml", TaskFile(tasks));
         files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.Root()));
         ASSERT_EQ(files->LoadDataFiles(), TDataFiles::LoadResult::Loaded);

@@ -58,8 +58,13 @@ void Type(QFileDialog* dialog, const QString& name) {
 // Temporary files go to a private folder while the object lives.
 class TPrivateTempFolder {
 public:
-    TPrivateTempFolder() : saved_(qgetenv("TMPDIR")) { qputenv("TMPDIR", folder_.Root().toUtf8()); }
-    ~TPrivateTempFolder() { qputenv("TMPDIR", saved_); }
+    TPrivateTempFolder() { qputenv("TMPDIR", folder_.Root().toUtf8()); }
+    ~TPrivateTempFolder() {
+        if (wasSet_)
+            qputenv("TMPDIR", saved_);
+        else
+            qunsetenv("TMPDIR");
+    }
     QStringList Entries() const {
         return QDir(folder_.Root())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -67,7 +72,8 @@ public:
 
 private:
     TTestFolder folder_;
-    QByteArray saved_;
+    bool wasSet_ = qEnvironmentVariableIsSet("TMPDIR");
+    QByteArray saved_ = qgetenv("TMPDIR");
 };
 
 class ExportPrint : public ::testing::Test {
@@ -215,19 +221,23 @@ TEST_F(ExportPrint, ExportWritesTheChosenFileByItsNameWhateverTheFilter) {
 
 TEST_F(ExportPrint, ExportAsksBeforeReplacingAFileAndCancelWritesNothing) {
     Add("Buy milk", 0, 1, 0);
-    const QString path = folder.Write("list.csv", "keep me");
+    folder.Write("list.csv", "keep me");
+    bool accepted = false;
     bool asked = false;
-    // Answers No to the question, then cancels the dialog.
+    // Chooses the file, answers No to the question, then cancels the dialog.
+    // The question runs inside the dialog's accept, so that is called from
+    // the event loop rather than from the user's own step.
     const TUser user([&](QWidget* modal) {
         if (auto* question = qobject_cast<QMessageBox*>(modal)) {
             asked = true;
             question->button(QMessageBox::No)->click();
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && asked) {
             dialog->reject();
-        } else if (dialog) {
+        } else if (dialog && !accepted) {
+            accepted = true;
             dialog->setDirectory(folder.Root());
             Type(dialog, QStringLiteral("list.csv"));
-            static_cast<QDialog*>(dialog)->accept();
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         }
     });
     ExportTBXClick(nullptr, tasks);

@@ -21,20 +21,14 @@
 
 namespace {
 
-QByteArray Supplied(const char* name) {
-    QFile file(QStringLiteral(TASKLUME_RESOURCES_DIR "/") + QLatin1String(name));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 // A data folder with the supplied files, a private settings store and
 // scripted message boxes; the main window is made on demand.
 class MainWindow : public ::testing::Test {
 protected:
     MainWindow() {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.Root());
-        folder.Write("Backup.xml", Supplied("Backup.xml"));
-        folder.Write("DefaultTasks.xml", Supplied("DefaultTasks.xml"));
+        folder.Write("Backup.xml", SuppliedFile("Backup.xml"));
+        folder.Write("DefaultTasks.xml", SuppliedFile("DefaultTasks.xml"));
     }
     ~MainWindow() override { delete form; }
 
@@ -180,7 +174,7 @@ TEST_F(MainWindow, TheMinimizeArgumentCountsOnlyFirstAndExact) {
 }
 
 TEST_F(MainWindow, AFailingCreationStepIsReportedAndTheLaterStepsStillRun) {
-    QByteArray configuration = Supplied("Backup.xml");
+    QByteArray configuration = SuppliedFile("Backup.xml");
     configuration.replace("<StickToBorders>1</StickToBorders>", "<StickToBorders>yes</StickToBorders>");
     configuration.replace("<IWantToVisible>1</IWantToVisible>", "<IWantToVisible>0</IWantToVisible>");
     folder.Write("Data.xml", configuration);
@@ -197,8 +191,8 @@ TEST_F(MainWindow, ClosingSavesBothFilesInTheProgramsForm) {
     window.show();
     files->Settings().SetLastTab(0);
     EXPECT_TRUE(window.close());
-    EXPECT_EQ(folder.Read("Data.xml"), Supplied("Backup.xml"));
-    EXPECT_EQ(folder.Read("Tasks.xml"), Supplied("DefaultTasks.xml"));
+    EXPECT_EQ(folder.Read("Data.xml"), SuppliedFile("Backup.xml"));
+    EXPECT_EQ(folder.Read("Tasks.xml"), SuppliedFile("DefaultTasks.xml"));
     EXPECT_TRUE(boxes.shown().isEmpty());
     QSettings placement(QStringLiteral("Korvane"), QStringLiteral("Tasklume"));
     EXPECT_EQ(placement.value("FormPosition/Width").toInt(), window.width());

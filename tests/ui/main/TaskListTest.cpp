@@ -20,12 +20,6 @@
 
 namespace {
 
-QByteArray Supplied(const char* name) {
-    QFile file(QStringLiteral(TASKLUME_RESOURCES_DIR "/") + QLatin1String(name));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 struct TaskSpec {
     const char* subject;
     int tab = 0;
@@ -60,7 +54,7 @@ class TaskListWindow : public ::testing::Test {
 protected:
     TaskListWindow() {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.Root());
-        folder.Write("Data.xml", Supplied("Backup.xml"));
+        folder.Write("Data.xml", SuppliedFile("Backup.xml"));
     }
     ~TaskListWindow() override { delete form; }
 
