@@ -45,7 +45,7 @@ std::string& SeparatorStorage() {
 
 } // namespace
 
-int ParseInteger(std::string_view text, std::string_view where) {
+bool TryParseInteger(std::string_view text, int& value) {
     std::string_view digits = text;
     bool negative = false;
     if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
@@ -53,21 +53,29 @@ int ParseInteger(std::string_view text, std::string_view where) {
         digits.remove_prefix(1);
     }
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit))
-        ThrowConversion(text, where, "an integer");
+        return false;
     long long magnitude = 0;
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-    const long long value = negative ? -magnitude : magnitude;
+    const long long signedValue = negative ? -magnitude : magnitude;
     if (error != std::errc() || end != digits.data() + digits.size() ||
-        value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        signedValue < std::numeric_limits<int>::min() || signedValue > std::numeric_limits<int>::max())
+        return false;
+    value = int(signedValue);
+    return true;
+}
+
+int ParseInteger(std::string_view text, std::string_view where) {
+    int value = 0;
+    if (!TryParseInteger(text, value))
         ThrowConversion(text, where, "an integer");
-    return int(value);
+    return value;
 }
 
 bool ParseFlag(std::string_view text, std::string_view where) {
     return ParseInteger(text, where) != 0;
 }
 
-double ParseDateTime(std::string_view text, std::string_view where) {
+bool TryParseDateTime(std::string_view text, double& value) {
     // Accepted: [sign] digits [separator digits], with at least one digit.
     std::string plain;
     plain.reserve(text.size());
@@ -90,14 +98,22 @@ double ParseDateTime(std::string_view text, std::string_view where) {
             rest.remove_prefix(separator.size());
             seenSeparator = true;
         } else {
-            ThrowConversion(text, where, "a floating-point number");
+            return false;
         }
     }
     if (!seenDigit)
-        ThrowConversion(text, where, "a floating-point number");
+        return false;
+    double parsed = 0;
+    auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), parsed);
+    if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+double ParseDateTime(std::string_view text, std::string_view where) {
     double value = 0;
-    auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
+    if (!TryParseDateTime(text, value))
         ThrowConversion(text, where, "a floating-point number");
     if (value <= kFirstDay - 1.0 || value >= kDayAfterLast)
         ThrowConversion(text, where, "a date between the years 1 and 9999");

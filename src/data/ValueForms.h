@@ -13,6 +13,9 @@ namespace ValueForms {
 // Thrown text explains which element held what, and which type was wanted.
 // `where` names the element, e.g. "ToDo/Tab".
 int ParseInteger(std::string_view text, std::string_view where);
+// The same without a message: false when the text is not a value.
+bool TryParseInteger(std::string_view text, int& value);
+bool TryParseDateTime(std::string_view text, double& value);
 bool ParseFlag(std::string_view text, std::string_view where);
 double ParseDateTime(std::string_view text, std::string_view where);
 

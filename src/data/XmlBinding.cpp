@@ -75,13 +75,17 @@ QString TXMLNode::ReadText(const char* name) const {
     return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
 }
 
+// The element's path is put together only for the message of a failure:
+// reads of well-formed values, by far the most, allocate nothing.
 int TXMLNode::ReadInteger(const char* name) const {
-    return ValueForms::ParseInteger(ReadRaw(name), PathOf(name));
+    const std::string_view raw = ReadRaw(name);
+    int value = 0;
+    if (ValueForms::TryParseInteger(raw, value))
+        return value;
+    return ValueForms::ParseInteger(raw, PathOf(name));
 }
 
-bool TXMLNode::ReadFlag(const char* name) const {
-    return ValueForms::ParseFlag(ReadRaw(name), PathOf(name));
-}
+bool TXMLNode::ReadFlag(const char* name) const { return ReadInteger(name) != 0; }
 
 double TXMLNode::ReadDateTime(const char* name) const {
     return ValueForms::ParseDateTime(ReadRaw(name), PathOf(name));

@@ -1,0 +1,92 @@
+// The work of one rebuild of the task list with 100 000 tasks in one tab:
+// filter the tab's tasks, read each sort key once, put them in the list's
+// exact order. Beside it, std::stable_sort over the same keys read
+// beforehand, as the yardstick of what ordering alone costs.
+
+#include "TaskFileGenerator.h"
+#include "data/TaskOperations.h"
+#include "data/TaskSort.h"
+#include "data/ToDoU.h"
+
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <memory>
+#include <numeric>
+
+namespace {
+
+constexpr int kTaskCount = 100000;
+
+// A task file with every task on the first tab, loaded from its text as
+// the program loads Tasks.xml.
+TToDoDocument& OneTabDocument() {
+    static std::unique_ptr<TToDoDocument> loaded;
+    if (!loaded) {
+        TToDoDocument made;
+        TTaskFileGenerator().Fill(made, kTaskCount);
+        for (const pugi::xml_node element : made.ToDoData().TaskData().Items())
+            TXMLToDoType(element, &made).SetTab(0);
+        loaded = std::make_unique<TToDoDocument>();
+        loaded->LoadFromText(made.SaveToText());
+    }
+    return *loaded;
+}
+
+const char* KeyName(int key) {
+    static const char* const names[] = {"Subject", "Category", "Priority", "Due Date"};
+    return names[key];
+}
+
+void BM_RefreshTaskList(benchmark::State& state) {
+    const int sortKey = int(state.range(0));
+    const bool descending = state.range(1) != 0;
+    const TXMLTaskDataType tasks = OneTabDocument().ToDoData().TaskData();
+    for (auto _ : state) {
+        std::vector<TXMLToDoType> visible = FilterVisibleTasks(tasks, 0, kAllCategories);
+        SortVisibleTasks(visible, sortKey, descending);
+        benchmark::DoNotOptimize(visible.size());
+    }
+    state.SetLabel(std::string(KeyName(sortKey)) + (descending ? " descending" : " ascending"));
+}
+
+template <class Key> void StableSortIndices(benchmark::State& state, const std::vector<Key>& keys) {
+    for (auto _ : state) {
+        std::vector<int> order(keys.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+
+void BM_StableSortBaseline(benchmark::State& state) {
+    const int sortKey = int(state.range(0));
+    std::vector<TXMLToDoType> visible =
+        FilterVisibleTasks(OneTabDocument().ToDoData().TaskData(), 0, kAllCategories);
+    if (sortKey <= TaskSortKey::Category) {
+        std::vector<QString> keys;
+        for (const TXMLToDoType& task : visible)
+            keys.push_back(sortKey == TaskSortKey::Subject ? task.Subject().toLower() : task.Category());
+        StableSortIndices(state, keys);
+    } else {
+        std::vector<int> keys;
+        for (const TXMLToDoType& task : visible)
+            keys.push_back(sortKey == TaskSortKey::Priority ? task.Priority()
+                                                            : task.UseDueDate() ? task.DueDate() : -1);
+        StableSortIndices(state, keys);
+    }
+    state.SetLabel(KeyName(sortKey));
+}
+
+} // namespace
+
+BENCHMARK(BM_RefreshTaskList)
+    ->ArgNames({"key", "descending"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_StableSortBaseline)
+    ->ArgNames({"key"})
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
