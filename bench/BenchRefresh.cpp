@@ -4,6 +4,7 @@
 // beforehand, as the yardstick of what ordering alone costs.
 
 #include "TaskFileGenerator.h"
+#include "data/TaskFieldCache.h"
 #include "data/TaskOperations.h"
 #include "data/TaskSort.h"
 #include "data/ToDoU.h"
@@ -40,13 +41,28 @@ const char* KeyName(int key) {
 void BM_RefreshTaskList(benchmark::State& state) {
     const int sortKey = int(state.range(0));
     const bool descending = state.range(1) != 0;
-    const TXMLTaskDataType tasks = OneTabDocument().ToDoData().TaskData();
+    // The list keeps its fields between rebuilds; the first rebuild after
+    // a change of the document reads them again (BM_RefreshAfterChange).
+    TTaskFieldCache fields(OneTabDocument());
     for (auto _ : state) {
-        std::vector<TXMLToDoType> visible = FilterVisibleTasks(tasks, 0, kAllCategories);
-        SortVisibleTasks(visible, sortKey, descending);
+        std::vector<TXMLToDoType> visible = fields.VisibleTasks(0, kAllCategories, sortKey, descending);
         benchmark::DoNotOptimize(visible.size());
     }
     state.SetLabel(std::string(KeyName(sortKey)) + (descending ? " descending" : " ascending"));
+}
+
+// The first rebuild after any change of the document: every field the
+// rebuild needs is read from the tree again.
+void BM_RefreshAfterChange(benchmark::State& state) {
+    const int sortKey = int(state.range(0));
+    TToDoDocument& document = OneTabDocument();
+    TTaskFieldCache fields(document);
+    for (auto _ : state) {
+        document.NoteChange();
+        std::vector<TXMLToDoType> visible = fields.VisibleTasks(0, kAllCategories, sortKey, false);
+        benchmark::DoNotOptimize(visible.size());
+    }
+    state.SetLabel(KeyName(sortKey));
 }
 
 template <class Key> void StableSortIndices(benchmark::State& state, const std::vector<Key>& keys) {
@@ -83,6 +99,11 @@ void BM_StableSortBaseline(benchmark::State& state) {
 BENCHMARK(BM_RefreshTaskList)
     ->ArgNames({"key", "descending"})
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RefreshAfterChange)
+    ->ArgNames({"key"})
+    ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_StableSortBaseline)

@@ -237,18 +237,7 @@ std::u16string_view CodeUnits(const QString& text) {
     return {QStringView(text).utf16(), size_t(text.size())};
 }
 
-bool GreaterByCodeUnits(const QString& a, const QString& b) {
-    return CodeUnits(a) > CodeUnits(b);
-}
-
-// The subject with only the letters A to Z made small.
-QString SubjectKey(const TXMLToDoType& task) {
-    QString subject = task.Subject();
-    for (QChar& c : subject)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    return subject;
-}
+QString SubjectKey(const TXMLToDoType& task) { return TaskSort::FoldSubject(task.Subject()); }
 
 QString CategoryKey(const TXMLToDoType& task) {
     return task.Category();
@@ -271,6 +260,7 @@ template <class ReadKey> auto ReadKeys(const std::vector<TXMLToDoType>& tasks, R
 }
 
 std::vector<int> OrderBy(const std::vector<TXMLToDoType>& tasks, int sortKey, bool descending) {
+    using TaskSort::GreaterByCodeUnits;
     using TaskSort::SortOrder;
     switch (sortKey) {
     case TaskSortKey::Subject:
@@ -287,6 +277,17 @@ std::vector<int> OrderBy(const std::vector<TXMLToDoType>& tasks, int sortKey, bo
 }
 
 } // namespace
+
+bool TaskSort::GreaterByCodeUnits(const QString& a, const QString& b) {
+    return CodeUnits(a) > CodeUnits(b);
+}
+
+QString TaskSort::FoldSubject(QString subject) {
+    for (QChar& c : subject)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return subject;
+}
 
 std::vector<int> TaskSort::OrderOfRanks(const std::vector<int>& ranks, bool descending) {
     if (ranks.empty())

@@ -37,7 +37,15 @@ constexpr int DueDate = 3; // the due day, -1 for a task without a due date
 // (an empty list needs no comparison).
 void SortVisibleTasks(std::vector<TXMLToDoType>& tasks, int sortKey, bool descending);
 
+#include <QString>
+
 namespace TaskSort {
+
+// The comparison of Subject and Category keys: by UTF-16 code units.
+bool GreaterByCodeUnits(const QString& a, const QString& b);
+// A subject as the Subject key sees it: only A to Z made small.
+QString FoldSubject(QString subject);
+
 
 // The final order of the exchange procedure as a list of original
 // positions (entry p is the position the p-th task had before), given

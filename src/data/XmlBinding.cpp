@@ -39,14 +39,30 @@ std::string XmlSafeUtf8(const QString& value) {
 
 } // namespace
 
+std::optional<std::string_view> PresentText(pugi::xml_node element, const char* name) {
+    const pugi::xml_node child = element.child(name);
+    if (!child)
+        return std::nullopt;
+    const pugi::xml_node content = child.first_child();
+    if (!content)
+        return std::string_view();
+    const bool isText = content.type() == pugi::node_pcdata || content.type() == pugi::node_cdata;
+    if (!isText || content.next_sibling())
+        return std::nullopt;
+    return std::string_view(content.value());
+}
+
 pugi::xml_node TXMLNode::FindOrAppendChild(const char* name) const {
     if (!element_)
         throw TError(QStringLiteral("Cannot reach %1: its parent element no longer exists.")
                          .arg(QuotedName(name)));
     pugi::xml_node element = element_;
     pugi::xml_node child = element.child(name);
-    if (!child)
+    if (!child) {
         child = element.append_child(name);
+        if (document_)
+            document_->NoteChange();
+    }
     return child;
 }
 
@@ -93,6 +109,8 @@ double TXMLNode::ReadDateTime(const char* name) const {
 
 void TXMLNode::WriteRaw(const char* name, std::string_view text) const {
     pugi::xml_node child = FindOrAppendChild(name);
+    if (document_)
+        document_->NoteChange();
     pugi::xml_node content = child.first_child();
     const bool singleText = content && content.type() == pugi::node_pcdata && !content.next_sibling();
     if (!singleText) {
@@ -128,6 +146,13 @@ void CheckAttached(const TXMLNode& collection) {
     if (!collection.Element() || !collection.Document())
         throw TError(QStringLiteral("The list no longer exists in the document."));
 }
+
+// The item index of a collection about to change.
+std::vector<pugi::xml_node>& ChangingItems(const TXMLNode& collection, const char* itemName) {
+    CheckAttached(collection);
+    collection.Document()->NoteChange();
+    return collection.Document()->ItemIndex(collection.Element(), itemName);
+}
 } // namespace
 
 const std::vector<pugi::xml_node>& Items(const TXMLNode& collection, const char* itemName) {
@@ -146,9 +171,7 @@ pugi::xml_node ItemAt(const TXMLNode& collection, const char* itemName, int inde
 }
 
 pugi::xml_node Add(const TXMLNode& collection, const char* itemName) {
-    CheckAttached(collection);
-    std::vector<pugi::xml_node>& items =
-        collection.Document()->ItemIndex(collection.Element(), itemName);
+    std::vector<pugi::xml_node>& items = ChangingItems(collection, itemName);
     pugi::xml_node element = collection.Element();
     const pugi::xml_node item = element.append_child(itemName);
     items.push_back(item);
@@ -157,17 +180,14 @@ pugi::xml_node Add(const TXMLNode& collection, const char* itemName) {
 
 void Delete(const TXMLNode& collection, const char* itemName, int index) {
     const pugi::xml_node item = ItemAt(collection, itemName, index);
-    std::vector<pugi::xml_node>& items =
-        collection.Document()->ItemIndex(collection.Element(), itemName);
+    std::vector<pugi::xml_node>& items = ChangingItems(collection, itemName);
     items.erase(items.begin() + index);
     pugi::xml_node element = collection.Element();
     element.remove_child(item);
 }
 
 int Remove(const TXMLNode& collection, const char* itemName, pugi::xml_node item) {
-    CheckAttached(collection);
-    std::vector<pugi::xml_node>& items =
-        collection.Document()->ItemIndex(collection.Element(), itemName);
+    std::vector<pugi::xml_node>& items = ChangingItems(collection, itemName);
     const auto found = std::find(items.begin(), items.end(), item);
     if (found == items.end())
         throw TError(QStringLiteral("The item to remove is not in the list of %1.")
@@ -180,9 +200,7 @@ int Remove(const TXMLNode& collection, const char* itemName, pugi::xml_node item
 }
 
 void Clear(const TXMLNode& collection, const char* itemName) {
-    CheckAttached(collection);
-    std::vector<pugi::xml_node>& items =
-        collection.Document()->ItemIndex(collection.Element(), itemName);
+    std::vector<pugi::xml_node>& items = ChangingItems(collection, itemName);
     pugi::xml_node element = collection.Element();
     for (const pugi::xml_node item : items)
         element.remove_child(item);
@@ -191,9 +209,7 @@ void Clear(const TXMLNode& collection, const char* itemName) {
 
 int RemoveWhere(const TXMLNode& collection, const char* itemName,
                 const std::function<bool(pugi::xml_node)>& remove) {
-    CheckAttached(collection);
-    std::vector<pugi::xml_node>& items =
-        collection.Document()->ItemIndex(collection.Element(), itemName);
+    std::vector<pugi::xml_node>& items = ChangingItems(collection, itemName);
     pugi::xml_node element = collection.Element();
     std::vector<pugi::xml_node> kept;
     kept.reserve(items.size());

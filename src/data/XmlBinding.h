@@ -2,11 +2,17 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <pugixml.hpp>
 #include <string_view>
 #include <vector>
 
 class TXMLDocument;
+
+// The text of `element`'s first child named `name` when that child exists
+// and holds at most one piece of text; nothing otherwise. Unlike the reads
+// of the binding classes it never changes the tree.
+std::optional<std::string_view> PresentText(pugi::xml_node element, const char* name);
 
 // A binding object: a light handle onto one element of a document. Copies
 // are cheap and compare equal when they stand for the same element, so a

@@ -213,6 +213,7 @@ void TXMLDocument::LoadFromOwnedBuffer(void* buffer, size_t size, const QString&
 void TXMLDocument::Adopt(std::unique_ptr<pugi::xml_document> tree) {
     itemIndex_.clear();
     tree_ = std::move(tree);
+    NoteChange();
 }
 
 std::vector<pugi::xml_node>& TXMLDocument::ItemIndex(pugi::xml_node collection,

@@ -42,6 +42,11 @@ public:
     // operations so that positional access stays cheap.
     std::vector<pugi::xml_node>& ItemIndex(pugi::xml_node collection, const char* itemName);
 
+    // Counts the changes made through the binding layer (loads included),
+    // so that values derived from the tree know when to be read again.
+    quint64 Generation() const { return generation_; }
+    void NoteChange() { ++generation_; }
+
 private:
     void LoadFromOwnedBuffer(void* buffer, size_t size, const QString& sourceName);
     void Adopt(std::unique_ptr<pugi::xml_document> tree);
@@ -49,4 +54,5 @@ private:
     std::string rootName_;
     std::unique_ptr<pugi::xml_document> tree_;
     std::unordered_map<pugi::xml_node_struct*, std::vector<pugi::xml_node>> itemIndex_;
+    quint64 generation_ = 0;
 };

@@ -71,11 +71,8 @@ void TTaskList::BuildMenus() {
 void TTaskList::RefreshTaskList() {
     model_->SetVisibleTasks({});
     const int tab = currentTab_();
-    std::vector<TXMLToDoType> visible;
     if (tab >= 0)
-        visible = FilterVisibleTasks(tasks_.ToDoData().TaskData(), tab, CategoryCaption());
-    SortVisibleTasks(visible, sortKey_, descending_);
-    model_->SetVisibleTasks(std::move(visible));
+        model_->SetVisibleTasks(fields_.VisibleTasks(tab, CategoryCaption(), sortKey_, descending_));
     UpdateEmptyListPanel();
     UpdateCommandStates();
 }

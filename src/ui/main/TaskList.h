@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/TaskFieldCache.h"
 #include "data/ToDoU.h"
 
 #include <QObject>
@@ -63,6 +64,7 @@ private:
     TTaskListPanel* panel_;
     TMainActions* actions_;
     std::function<int()> currentTab_;
+    TTaskFieldCache fields_{tasks_};
     TTaskListModel* model_ = nullptr;
     int sortKey_ = 0;
     bool descending_ = false;
