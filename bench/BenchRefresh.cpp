@@ -94,8 +94,37 @@ void BM_StableSortBaseline(benchmark::State& state) {
     state.SetLabel(KeyName(sortKey));
 }
 
+// For contrast: the exchange procedure the list's order is defined by,
+// reading both subjects from the document at every comparison.
+void BM_LiteralExchangeProcedure(benchmark::State& state) {
+    const TXMLTaskDataType all = OneTabDocument().ToDoData().TaskData();
+    const size_t count = size_t(state.range(0));
+    std::vector<TXMLToDoType> visible;
+    for (size_t i = 0; i < count; ++i)
+        visible.push_back(all.ToDo(int(i)));
+    const auto greater = [](const TXMLToDoType& a, const TXMLToDoType& b) {
+        return TaskSort::GreaterByCodeUnits(TaskSort::FoldSubject(a.Subject()),
+                                            TaskSort::FoldSubject(b.Subject()));
+    };
+    for (auto _ : state) {
+        std::vector<TXMLToDoType> tasks = visible;
+        for (size_t i = 0; i < count; ++i)
+            for (size_t j = 0; j < count; ++j)
+                if (greater(tasks[j], tasks[i]))
+                    std::swap(tasks[i], tasks[j]);
+        benchmark::DoNotOptimize(tasks.data());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_LiteralExchangeProcedure)
+    ->ArgNames({"tasks"})
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_RefreshTaskList)
     ->ArgNames({"key", "descending"})
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
