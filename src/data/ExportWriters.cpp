@@ -88,6 +88,12 @@ bool NeedsCsvQuotes(std::string_view utf8) {
     return false;
 }
 
+// Every line break of a field, CR, LF or CR LF, is written as one CR LF.
+void AppendLineBreak(std::string& out, char32_t codePoint, char32_t previous) {
+    if (codePoint == '\r' || previous != '\r')
+        out += "\r\n";
+}
+
 // A field that needs quotes keeps its line breaks, each written as CR LF
 // like the ends of the lines.
 void AppendCsvField(std::string& out, std::string_view utf8) {
@@ -102,11 +108,8 @@ void AppendCsvField(std::string& out, std::string_view utf8) {
             out += "\"\"";
             return;
         case '\n':
-            if (previous != '\r')
-                out += "\r\n";
-            return;
         case '\r':
-            out += "\r\n";
+            AppendLineBreak(out, codePoint, previous);
             return;
         default:
             const int byte = Windows1252::ByteFor(codePoint);
@@ -135,11 +138,8 @@ void AppendHtmlField(std::string& out, std::string_view utf8) {
             out += "&quot;";
             return;
         case '\n':
-            if (previous != '\r')
-                out += "\r\n";
-            return;
         case '\r':
-            out += "\r\n";
+            AppendLineBreak(out, codePoint, previous);
             return;
         default:
             break;

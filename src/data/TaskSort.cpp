@@ -53,18 +53,6 @@ class TCountTree {
 public:
     explicit TCountTree(int size) : tree_(size_t(size) + 1, 0) {}
 
-    // One count at every index.
-    static TCountTree Full(int size) {
-        TCountTree counts(size);
-        for (int node = 1; node <= size; ++node) {
-            counts.tree_[size_t(node)] += 1;
-            const int parent = node + (node & -node);
-            if (parent <= size)
-                counts.tree_[size_t(parent)] += counts.tree_[size_t(node)];
-        }
-        return counts;
-    }
-
     void Add(int index, int amount) {
         for (int node = index + 1; node < int(tree_.size()); node += node & -node)
             tree_[size_t(node)] += amount;
@@ -78,24 +66,41 @@ public:
         return sum;
     }
 
-    // The index that holds count number `k` (from 0), all counts being 0 or 1.
-    int IndexOfCount(int k) const {
-        int index = 0;
-        int step = 1;
-        while (step * 2 < int(tree_.size()))
-            step *= 2;
-        for (; step > 0; step /= 2) {
-            const int node = index + step;
-            if (node < int(tree_.size()) && tree_[size_t(node)] <= k) {
-                index = node;
-                k -= tree_[size_t(node)];
-            }
+private:
+    std::vector<int> tree_;
+};
+
+// Free slots 0 ... size - 1, all free at the start; takes the k-th free
+// one (from 0) in a single walk from the root of a complete binary tree of
+// counts, without a branch that depends on the data.
+class TFreeSlots {
+public:
+    explicit TFreeSlots(int size) {
+        while (leaves_ < size)
+            leaves_ *= 2;
+        counts_.assign(size_t(2 * leaves_), 0);
+        for (int slot = 0; slot < size; ++slot)
+            counts_[size_t(leaves_ + slot)] = 1;
+        for (int node = leaves_ - 1; node >= 1; --node)
+            counts_[size_t(node)] = counts_[size_t(2 * node)] + counts_[size_t(2 * node + 1)];
+    }
+
+    int TakeFree(int k) {
+        int node = 1;
+        while (node < leaves_) {
+            --counts_[size_t(node)];
+            const int left = counts_[size_t(2 * node)];
+            const int right = left <= k;
+            k -= right * left;
+            node = 2 * node + right;
         }
-        return index;
+        --counts_[size_t(node)];
+        return node - leaves_;
     }
 
 private:
-    std::vector<int> tree_;
+    int leaves_ = 1;
+    std::vector<int> counts_;
 };
 
 // Pass i = 0: the positions after it, as original positions.
@@ -133,7 +138,13 @@ void TurnGroup(const int* members, const int* turns, int count, int finalTurns, 
     std::vector<int> insertedAt(size_t(count), 0);
     int front = 0;
     for (int t = 1; t < count; ++t) {
-        front = (front + (turns[t] - turns[t - 1]) % t) % t;
+        // front < t, so one subtraction brings the sum back below t.
+        int steps = turns[t] - turns[t - 1];
+        if (steps >= t)
+            steps %= t;
+        front += steps;
+        if (front >= t)
+            front -= t;
         insertedAt[size_t(t)] = front;
         ++front;
     }
@@ -142,12 +153,9 @@ void TurnGroup(const int* members, const int* turns, int count, int finalTurns, 
     // Later members pushed earlier ones on, never the other way: each member
     // takes the slot of its index among those no later member took.
     std::vector<int> circle(static_cast<size_t>(count));
-    TCountTree freeSlots = TCountTree::Full(count);
-    for (int t = count - 1; t >= 0; --t) {
-        const int slot = freeSlots.IndexOfCount(insertedAt[size_t(t)]);
-        freeSlots.Add(slot, -1);
-        circle[size_t(slot)] = members[t];
-    }
+    TFreeSlots freeSlots(count);
+    for (int t = count - 1; t >= 0; --t)
+        circle[size_t(freeSlots.TakeFree(insertedAt[size_t(t)]))] = members[t];
     for (int k = 0; k < count; ++k)
         order[k] = circle[size_t((front + k) % count)];
 }

@@ -17,6 +17,8 @@
 // same order from one reading of each key and O(m log m) steps.
 
 #include <algorithm>
+#include <functional>
+#include <type_traits>
 #include <numeric>
 #include <vector>
 
@@ -57,6 +59,17 @@ std::vector<int> OrderOfRanks(const std::vector<int>& ranks, bool descending);
 // greater than key b (a strict weak order).
 template <class Key, class Greater>
 std::vector<int> DenseRanks(const std::vector<Key>& keys, Greater greater) {
+    if constexpr (std::is_integral_v<Key> && std::is_same_v<Greater, std::greater<Key>>) {
+        // Whole numbers: rank by the sorted distinct values, which is far
+        // kinder to the cache than sorting positions.
+        std::vector<Key> distinct(keys);
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        std::vector<int> ranks(keys.size());
+        for (size_t k = 0; k < keys.size(); ++k)
+            ranks[k] = int(std::lower_bound(distinct.begin(), distinct.end(), keys[k]) - distinct.begin());
+        return ranks;
+    }
     std::vector<int> byKey(keys.size());
     std::iota(byKey.begin(), byKey.end(), 0);
     std::sort(byKey.begin(), byKey.end(),
