@@ -60,12 +60,28 @@ std::vector<int> OrderOfRanks(const std::vector<int>& ranks, bool descending);
 template <class Key, class Greater>
 std::vector<int> DenseRanks(const std::vector<Key>& keys, Greater greater) {
     if constexpr (std::is_integral_v<Key> && std::is_same_v<Greater, std::greater<Key>>) {
-        // Whole numbers: rank by the sorted distinct values, which is far
+        std::vector<int> ranks(keys.size());
+        if (keys.empty())
+            return ranks;
+        // Whole numbers close together (priorities, days): count them.
+        const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+        const long long span = (long long)(*high) - (long long)(*low);
+        if (span < (long long)(4 * keys.size() + 1024)) {
+            std::vector<int> rankOf(size_t(span) + 1, 0);
+            for (const Key key : keys)
+                rankOf[size_t(key - *low)] = 1;
+            int rank = 0;
+            for (int& slot : rankOf)
+                slot = slot ? rank++ : rank;
+            for (size_t k = 0; k < keys.size(); ++k)
+                ranks[k] = rankOf[size_t(keys[k] - *low)];
+            return ranks;
+        }
+        // Otherwise rank by the sorted distinct values, which is far
         // kinder to the cache than sorting positions.
         std::vector<Key> distinct(keys);
         std::sort(distinct.begin(), distinct.end());
         distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-        std::vector<int> ranks(keys.size());
         for (size_t k = 0; k < keys.size(); ++k)
             ranks[k] = int(std::lower_bound(distinct.begin(), distinct.end(), keys[k]) - distinct.begin());
         return ranks;
