@@ -3,6 +3,7 @@
 #include "data/ToDoU.h"
 #include "util/Error.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <random>
@@ -38,14 +39,20 @@ template <class Key> std::string Describe(const std::vector<Key>& keys) {
     return text.str();
 }
 
-std::vector<int> FastOrder(const std::vector<int>& keys, bool descending) {
+// The ranks of whole numbers come by counting or by their distinct values
+// when compared with std::greater, and by sorting positions otherwise.
+std::vector<int> FastOrder(const std::vector<int>& keys, bool descending, bool wholeNumbers) {
+    if (wholeNumbers)
+        return TaskSort::SortOrder(keys, descending, std::greater<int>());
     return TaskSort::SortOrder(keys, descending, [](int a, int b) { return a > b; });
 }
 
 // Compares the fast order with the procedure's for one key list.
 ::testing::AssertionResult SameOrder(const std::vector<int>& keys, bool descending) {
     const std::vector<int> expected = ExchangeOrder(keys, descending);
-    const std::vector<int> actual = FastOrder(keys, descending);
+    std::vector<int> actual = FastOrder(keys, descending, false);
+    if (actual == expected)
+        actual = FastOrder(keys, descending, true);
     if (actual == expected)
         return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure();
@@ -97,7 +104,8 @@ TEST(SortOrder, RandomListsWithHeavyTiesEndAsTheExchangeProcedureLeavesThem) {
 TEST(SortOrder, LongListsEndAsTheExchangeProcedureLeavesThem) {
     SCOPED_TRACE(testing::Message() << "seed " << kSeed);
     std::mt19937 random(kSeed);
-    for (int alphabet : {1, 2, 3, 40, 700, 5000}) {
+    // The widest alphabet spreads the keys too far to be counted.
+    for (int alphabet : {1, 2, 3, 40, 700, 5000, 100000}) {
         const int count = 1900 + int(random() % 200);
         const std::vector<int> keys = RandomKeys(random, count, alphabet);
         for (bool descending : {false, true})
