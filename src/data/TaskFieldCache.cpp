@@ -5,6 +5,8 @@
 #include "data/ValueForms.h"
 #include "util/Error.h"
 
+#include <deque>
+
 namespace {
 
 std::optional<int> PresentInteger(pugi::xml_node element, const char* name) {
@@ -125,16 +127,29 @@ std::vector<size_t> TTaskFieldCache::Order(const std::vector<size_t>& positions,
             keys.push_back(ValueAt(column, position, [&] { return readDirectly(Task(position)); }));
         return keys;
     };
+    // Texts are sorted as views of the kept ones; a text the cache could
+    // not take is read into `read` (a deque, so the views stay valid).
+    std::deque<QString> read;
+    const auto textsOf = [&](const Column<QString>& column, auto readDirectly) {
+        std::vector<QStringView> texts;
+        texts.reserve(positions.size());
+        for (size_t position : positions) {
+            const std::optional<QString>& cached = column[position];
+            texts.push_back(cached ? QStringView(*cached)
+                                   : QStringView(read.emplace_back(readDirectly(Task(position)))));
+        }
+        return texts;
+    };
     std::vector<int> order;
     switch (sortKey) {
     case TaskSortKey::Subject:
-        order = TaskSort::SortOrder(
-            keysOf(Subjects(), [](const TXMLToDoType& t) { return TaskSort::FoldSubject(t.Subject()); }),
-            descending, TaskSort::GreaterByCodeUnits);
+        order = TaskSort::SortOrderOfTexts(
+            textsOf(Subjects(), [](const TXMLToDoType& t) { return TaskSort::FoldSubject(t.Subject()); }),
+            descending);
         break;
     case TaskSortKey::Category:
-        order = TaskSort::SortOrder(keysOf(Categories(), [](const TXMLToDoType& t) { return t.Category(); }),
-                                    descending, TaskSort::GreaterByCodeUnits);
+        order = TaskSort::SortOrderOfTexts(
+            textsOf(Categories(), [](const TXMLToDoType& t) { return t.Category(); }), descending);
         break;
     case TaskSortKey::Priority:
         order = TaskSort::SortOrder(keysOf(Priorities(), [](const TXMLToDoType& t) { return t.Priority(); }),

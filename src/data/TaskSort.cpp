@@ -4,6 +4,8 @@
 #include "util/Error.h"
 
 #include <QString>
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -127,67 +129,178 @@ std::vector<int> GroupStarts(const std::vector<int>& ranks, int groupCount) {
     return start;
 }
 
-// The final order of one group of the ascending sort. `members` are its
-// entries in the order they were appended, `turns[t]` the number of turns
-// the group had been given before member t was appended (counted from any
-// fixed point) and `finalTurns` that number at the end.
-void TurnGroup(const int* members, const int* turns, int count, int finalTurns, int* order) {
-    if (count == 0)
-        return;
-    // Where each member went into the circle, and the front mark.
-    std::vector<int> insertedAt(size_t(count), 0);
+// Scratch space for the groups of one sort, kept between groups so that
+// thousands of small groups cost no allocation each.
+struct TGroupScratch {
+    std::vector<int> steps;
+    std::vector<int> insertedAt;
+    std::vector<int> circle;
+    std::vector<int> queue;
+};
+
+// The group as a queue: a turn moves the first entry to the end, an append
+// puts the entry at the end. Turns by more than half the queue are taken
+// the other way round. Costs one copy per entry moved.
+void TurnGroupByMoving(const int* members, const std::vector<int>& steps, int count, int* order,
+                       std::vector<int>& queue) {
+    const size_t capacity = 3 * size_t(count) + 2;
+    if (queue.size() < capacity)
+        queue.resize(capacity);
+    int* const buffer = queue.data();
+    size_t head = size_t(count);
+    size_t tail = head;
+    // Moves the entries back to the middle, leaving room on both sides
+    // for any turn and one append.
+    const auto recentre = [&] {
+        const size_t size = tail - head;
+        const size_t newHead = (capacity - size) / 2;
+        std::memmove(buffer + newHead, buffer + head, size * sizeof(int));
+        head = newHead;
+        tail = newHead + size;
+    };
+    const auto turn = [&](size_t by) {
+        const size_t size = tail - head;
+        if (by <= size - by) {
+            if (tail + by + 1 > capacity)
+                recentre();
+            std::memcpy(buffer + tail, buffer + head, by * sizeof(int));
+            head += by;
+            tail += by;
+        } else {
+            const size_t back = size - by;
+            if (head < back)
+                recentre();
+            std::memcpy(buffer + head - back, buffer + tail - back, back * sizeof(int));
+            head -= back;
+            tail -= back;
+        }
+    };
+    buffer[tail++] = members[0];
+    for (int t = 1; t < count; ++t) {
+        if (steps[size_t(t)] != 0)
+            turn(size_t(steps[size_t(t)]));
+        if (tail + 1 > capacity)
+            recentre();
+        buffer[tail++] = members[t];
+    }
+    if (steps[size_t(count)] != 0)
+        turn(size_t(steps[size_t(count)]));
+    std::memcpy(order, buffer + head, size_t(count) * sizeof(int));
+}
+
+// The group as a circle with a front mark: a turn moves the mark on, an
+// append puts the entry just before the front. The places where the
+// entries went in, taken backwards, give the circle. Costs O(log count)
+// per entry, however far the group turns.
+void TurnGroupByPlaces(const int* members, const std::vector<int>& steps, int count, int* order,
+                       TGroupScratch& scratch) {
+    std::vector<int>& insertedAt = scratch.insertedAt;
+    insertedAt.assign(size_t(count), 0);
     int front = 0;
     for (int t = 1; t < count; ++t) {
-        // front < t, so one subtraction brings the sum back below t.
-        int steps = turns[t] - turns[t - 1];
-        if (steps >= t)
-            steps %= t;
-        front += steps;
+        front += steps[size_t(t)];
         if (front >= t)
             front -= t;
         insertedAt[size_t(t)] = front;
         ++front;
     }
-    front = (front + (finalTurns - turns[count - 1]) % count) % count;
+    front = (front + steps[size_t(count)]) % count;
 
     // Later members pushed earlier ones on, never the other way: each member
     // takes the slot of its index among those no later member took.
-    std::vector<int> circle(static_cast<size_t>(count));
+    std::vector<int>& circle = scratch.circle;
+    circle.resize(size_t(count));
     TFreeSlots freeSlots(count);
     for (int t = count - 1; t >= 0; --t)
         circle[size_t(freeSlots.TakeFree(insertedAt[size_t(t)]))] = members[t];
-    for (int k = 0; k < count; ++k)
-        order[k] = circle[size_t((front + k) % count)];
+    for (int k = 0; k < count; ++k) {
+        order[k] = circle[size_t(front)];
+        if (++front == count)
+            front = 0;
+    }
 }
 
-std::vector<int> AscendingOrder(const std::vector<int>& ranks, int groupCount) {
+// The final order of one group of the ascending sort. `members` are its
+// entries in the order they were appended, `turns[t]` the number of turns
+// the group had been given before member t was appended (counted from any
+// fixed point) and `finalTurns` that number at the end.
+void TurnGroup(const int* members, const int* turns, int count, int finalTurns, int* order,
+               TaskSort::TGroupTurning turning, TGroupScratch& scratch) {
+    if (count <= 1) {
+        if (count == 1)
+            order[0] = members[0];
+        return;
+    }
+    // Only the turns modulo the group's size at the time matter; steps[t]
+    // are those before member t is appended, steps[count] those at the end.
+    std::vector<int>& steps = scratch.steps;
+    steps.resize(size_t(count) + 1);
+    steps[0] = 0;
+    long long moved = 0;
+    for (int t = 1; t <= count; ++t) {
+        int step = (t < count ? turns[t] : finalTurns) - turns[t - 1];
+        if (step >= t)
+            step %= t;
+        steps[size_t(t)] = step;
+        moved += std::min(step, t - step);
+    }
+    // Moving entries is a plain copy and far cheaper per entry than a walk
+    // down the tree of places; it wins unless the group turns a lot.
+    int depth = 1;
+    while ((1 << depth) < count)
+        ++depth;
+    const bool byMoving = turning == TaskSort::TGroupTurning::Cheaper
+                              ? moved <= (long long)count * 8 * depth
+                              : turning == TaskSort::TGroupTurning::ByMoving;
+    if (byMoving)
+        TurnGroupByMoving(members, steps, count, order, scratch.queue);
+    else
+        TurnGroupByPlaces(members, steps, count, order, scratch);
+}
+
+std::vector<int> AscendingOrder(const std::vector<int>& ranks, int groupCount,
+                                TaskSort::TGroupTurning turning) {
     const int count = int(ranks.size());
     const std::vector<int> afterFirstPass = FirstPass(ranks, false);
     const std::vector<int> start = GroupStarts(ranks, groupCount);
+
+    // Only groups of two or more entries can turn. Their turns are counted
+    // in a tree over buckets: bucket[r] is the number of such groups with a
+    // rank up to r, so the entries of a smaller rank than such a group's
+    // are those in the buckets below its own.
+    std::vector<int> bucket(static_cast<size_t>(groupCount));
+    int turningGroups = 0;
+    for (int rank = 0; rank < groupCount; ++rank) {
+        if (start[size_t(rank) + 1] - start[size_t(rank)] > 1)
+            ++turningGroups;
+        bucket[size_t(rank)] = turningGroups;
+    }
 
     // Members of each group in pass order, and the turns before each: one
     // per earlier pass (from pass 1) of a smaller key.
     std::vector<int> members(static_cast<size_t>(count));
     std::vector<int> turns(static_cast<size_t>(count));
     std::vector<int> filled(start.begin(), start.end() - 1);
-    TCountTree passedRanks(groupCount);
+    TCountTree passedRanks(turningGroups + 1);
     for (int i = 0; i < count; ++i) {
         const int entry = afterFirstPass[size_t(i)];
         const int rank = ranks[size_t(entry)];
         const int at = filled[size_t(rank)]++;
         members[size_t(at)] = entry;
-        turns[size_t(at)] = passedRanks.CountBelow(rank);
+        if (start[size_t(rank) + 1] - start[size_t(rank)] > 1)
+            turns[size_t(at)] = passedRanks.CountBelow(bucket[size_t(rank)]);
         if (i > 0)
-            passedRanks.Add(rank, 1);
+            passedRanks.Add(bucket[size_t(rank)], 1);
     }
 
     // Every entry of a smaller key passes once, after pass 0 (which holds
     // the greatest key): start[r] turns in all.
     std::vector<int> order(static_cast<size_t>(count));
+    TGroupScratch scratch;
     for (int rank = 0; rank < groupCount; ++rank) {
         const int first = start[size_t(rank)];
         TurnGroup(members.data() + first, turns.data() + first, start[size_t(rank) + 1] - first,
-                  first, order.data() + first);
+                  first, order.data() + first, turning, scratch);
     }
     return order;
 }
@@ -241,8 +354,72 @@ std::vector<int> DescendingOrder(const std::vector<int>& ranks, int groupCount) 
     return order;
 }
 
-std::u16string_view CodeUnits(const QString& text) {
-    return {QStringView(text).utf16(), size_t(text.size())};
+// -1, 0 or 1 as text a comes before, equals or comes after text b by
+// UTF-16 code units, given that their first `from` code units are equal.
+// Compares four code units at a time.
+int CompareCodeUnits(QStringView a, QStringView b, qsizetype from) {
+    const qsizetype common = std::min(a.size(), b.size());
+    const char16_t* const x = a.utf16();
+    const char16_t* const y = b.utf16();
+    qsizetype k = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; k + 4 <= common; k += 4) {
+            quint64 u = 0;
+            quint64 v = 0;
+            std::memcpy(&u, x + k, sizeof u);
+            std::memcpy(&v, y + k, sizeof v);
+            if (u != v) {
+                // The lowest differing bit lies in the first differing code unit.
+                k += std::countr_zero(u ^ v) / 16;
+                return x[k] < y[k] ? -1 : 1;
+            }
+        }
+    }
+    for (; k < common; ++k)
+        if (x[k] != y[k])
+            return x[k] < y[k] ? -1 : 1;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// A text to be ranked: its first four code units as one number, so that
+// most comparisons need not reach the text itself.
+struct TTextEntry {
+    quint64 prefix;
+    int index;
+};
+
+quint64 PrefixOf(QStringView text) {
+    quint64 prefix = 0;
+    for (qsizetype k = 0; k < 4; ++k)
+        prefix = (prefix << 16) | (k < text.size() ? quint64(text.utf16()[k]) : 0);
+    return prefix;
+}
+
+// Equal prefixes mean the texts agree on their first four code units, or
+// on as many as the shorter one has.
+int CompareEntries(const TTextEntry& a, const TTextEntry& b, const std::vector<QStringView>& keys) {
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix ? -1 : 1;
+    const QStringView x = keys[size_t(a.index)];
+    const QStringView y = keys[size_t(b.index)];
+    return CompareCodeUnits(x, y, std::min<qsizetype>({4, x.size(), y.size()}));
+}
+
+std::vector<int> TextRanks(const std::vector<QStringView>& keys) {
+    std::vector<TTextEntry> entries(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k)
+        entries[k] = {PrefixOf(keys[k]), int(k)};
+    std::sort(entries.begin(), entries.end(), [&](const TTextEntry& a, const TTextEntry& b) {
+        return CompareEntries(a, b, keys) < 0;
+    });
+    std::vector<int> ranks(keys.size());
+    int rank = 0;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (k > 0 && CompareEntries(entries[k - 1], entries[k], keys) != 0)
+            ++rank;
+        ranks[size_t(entries[k].index)] = rank;
+    }
+    return ranks;
 }
 
 QString SubjectKey(const TXMLToDoType& task) { return TaskSort::FoldSubject(task.Subject()); }
@@ -267,14 +444,17 @@ template <class ReadKey> auto ReadKeys(const std::vector<TXMLToDoType>& tasks, R
     return keys;
 }
 
+std::vector<int> OrderOfTexts(const std::vector<QString>& texts, bool descending) {
+    return TaskSort::SortOrderOfTexts(std::vector<QStringView>(texts.begin(), texts.end()), descending);
+}
+
 std::vector<int> OrderBy(const std::vector<TXMLToDoType>& tasks, int sortKey, bool descending) {
-    using TaskSort::GreaterByCodeUnits;
     using TaskSort::SortOrder;
     switch (sortKey) {
     case TaskSortKey::Subject:
-        return SortOrder(ReadKeys(tasks, SubjectKey), descending, GreaterByCodeUnits);
+        return OrderOfTexts(ReadKeys(tasks, SubjectKey), descending);
     case TaskSortKey::Category:
-        return SortOrder(ReadKeys(tasks, CategoryKey), descending, GreaterByCodeUnits);
+        return OrderOfTexts(ReadKeys(tasks, CategoryKey), descending);
     case TaskSortKey::Priority:
         return SortOrder(ReadKeys(tasks, PriorityKey), descending, std::greater<int>());
     case TaskSortKey::DueDate:
@@ -286,8 +466,12 @@ std::vector<int> OrderBy(const std::vector<TXMLToDoType>& tasks, int sortKey, bo
 
 } // namespace
 
-bool TaskSort::GreaterByCodeUnits(const QString& a, const QString& b) {
-    return CodeUnits(a) > CodeUnits(b);
+bool TaskSort::GreaterByCodeUnits(QStringView a, QStringView b) {
+    return CompareCodeUnits(a, b, 0) > 0;
+}
+
+std::vector<int> TaskSort::SortOrderOfTexts(const std::vector<QStringView>& keys, bool descending) {
+    return OrderOfRanks(TextRanks(keys), descending);
 }
 
 QString TaskSort::FoldSubject(QString subject) {
@@ -297,11 +481,13 @@ QString TaskSort::FoldSubject(QString subject) {
     return subject;
 }
 
-std::vector<int> TaskSort::OrderOfRanks(const std::vector<int>& ranks, bool descending) {
+std::vector<int> TaskSort::OrderOfRanks(const std::vector<int>& ranks, bool descending,
+                                        TGroupTurning turning) {
     if (ranks.empty())
         return {};
     const int groupCount = *std::max_element(ranks.begin(), ranks.end()) + 1;
-    return descending ? DescendingOrder(ranks, groupCount) : AscendingOrder(ranks, groupCount);
+    return descending ? DescendingOrder(ranks, groupCount)
+                      : AscendingOrder(ranks, groupCount, turning);
 }
 
 void SortVisibleTasks(std::vector<TXMLToDoType>& tasks, int sortKey, bool descending) {

@@ -44,7 +44,7 @@ void SortVisibleTasks(std::vector<TXMLToDoType>& tasks, int sortKey, bool descen
 namespace TaskSort {
 
 // The comparison of Subject and Category keys: by UTF-16 code units.
-bool GreaterByCodeUnits(const QString& a, const QString& b);
+bool GreaterByCodeUnits(QStringView a, QStringView b);
 // A subject as the Subject key sees it: only A to Z made small.
 QString FoldSubject(QString subject);
 
@@ -53,7 +53,14 @@ QString FoldSubject(QString subject);
 // positions (entry p is the position the p-th task had before), given
 // each entry's rank from 0 to m - 1: equal keys have equal ranks, a
 // greater key a greater rank.
-std::vector<int> OrderOfRanks(const std::vector<int>& ranks, bool descending);
+//
+// Each group of equal keys of the ascending order is turned either by
+// moving its entries (cheap while the group turns little) or by working
+// out the places where they went in (cheap however far it turns); the
+// result is the same, and by default the cheaper way is taken per group.
+enum class TGroupTurning { Cheaper, ByMoving, ByPlaces };
+std::vector<int> OrderOfRanks(const std::vector<int>& ranks, bool descending,
+                              TGroupTurning turning = TGroupTurning::Cheaper);
 
 // Ranks 0, 1, ... for `keys`, where `greater(a, b)` says whether key a is
 // greater than key b (a strict weak order).
@@ -99,6 +106,10 @@ std::vector<int> DenseRanks(const std::vector<Key>& keys, Greater greater) {
     }
     return ranks;
 }
+
+// The final order of the exchange procedure over texts compared by
+// GreaterByCodeUnits, as a list of original positions.
+std::vector<int> SortOrderOfTexts(const std::vector<QStringView>& keys, bool descending);
 
 // The final order of the exchange procedure over `keys`, as a list of
 // original positions.

@@ -47,16 +47,31 @@ std::vector<int> FastOrder(const std::vector<int>& keys, bool descending, bool w
     return TaskSort::SortOrder(keys, descending, [](int a, int b) { return a > b; });
 }
 
-// Compares the fast order with the procedure's for one key list.
+// Compares the fast order with the procedure's for one key list, by every
+// way of ranking and of turning the groups.
 ::testing::AssertionResult SameOrder(const std::vector<int>& keys, bool descending) {
+    using TaskSort::TGroupTurning;
     const std::vector<int> expected = ExchangeOrder(keys, descending);
     std::vector<int> actual = FastOrder(keys, descending, false);
-    if (actual == expected)
+    const char* way = "ranked by sorting";
+    if (actual == expected) {
         actual = FastOrder(keys, descending, true);
+        way = "ranked as whole numbers";
+    }
+    const std::vector<int> ranks = TaskSort::DenseRanks(keys, std::greater<int>());
+    if (actual == expected) {
+        actual = TaskSort::OrderOfRanks(ranks, descending, TGroupTurning::ByMoving);
+        way = "groups turned by moving";
+    }
+    if (actual == expected) {
+        actual = TaskSort::OrderOfRanks(ranks, descending, TGroupTurning::ByPlaces);
+        way = "groups turned by places";
+    }
     if (actual == expected)
         return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure();
-    failure << (descending ? "descending" : "ascending") << ", " << keys.size() << " keys";
+    failure << (descending ? "descending" : "ascending") << ", " << keys.size() << " keys, "
+            << way;
     if (keys.size() <= 80)
         failure << ": " << Describe(keys) << "\n  expected " << Describe(expected)
                 << "\n  got      " << Describe(actual);
@@ -211,10 +226,16 @@ std::vector<int> SortedPositions(const std::vector<TXMLToDoType>& tasks, int sor
 // Subjects and categories around the places where folding and code units
 // matter: '[' and '_' lie between 'Z' and 'a', fullwidth A (U+FF21) is
 // after a surrogate pair by code units though before it by code points.
+// Long texts share their first four and eight code units and part later,
+// some of them on a surrogate.
 const std::u16string kTexts[] = {
-    u"apple", u"Apple",  u"APPLE",      u"Zebra", u"zebra", u"",      u"a",
-    u"A",     u"ab",     u"aB",         u"[x",    u"_",     u"Äpfel", u"äpfel",
-    u"a&b",   u"\uFF21", u"\U0001F600", u"ab c",  u"abc",   u"Ab",
+    u"apple",          u"Apple",          u"APPLE",           u"Zebra",
+    u"zebra",          u"",               u"a",               u"A",
+    u"ab",             u"aB",             u"[x",              u"_",
+    u"Äpfel",          u"äpfel",          u"a&b",             u"\uFF21",
+    u"\U0001F600",     u"ab c",           u"abc",             u"Ab",
+    u"shopping",       u"Shopping list",  u"shopping lists",  u"shopping \uFF21",
+    u"shopping \U0001F600", u"shop",      u"shopping list 2", u"shopping list 10",
 };
 const char* const kPriorities[] = {"1", "0", "2", "5", "-1"};
 const char* const kDueDates[] = {"45000", "44999", "45001", "0", "-3"};
