@@ -13,10 +13,12 @@
 #include <QAction>
 #include <QFile>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -327,4 +329,44 @@ TEST_F(TaskListWindow, PressesOutsideTheStripEndATabRename) {
     // The gap above the task area (the window's edges resize it instead).
     const QPoint gap = form->findChild<QWidget*>("DaMainPanel")->geometry().topLeft() + QPoint(100, -2);
     EXPECT_TRUE(pressEnds(form, gap)) << "the window's own surface";
+}
+
+namespace {
+
+// Passes the list's model through and notes every row the view reads.
+class TRowReadRecorder final : public QIdentityProxyModel {
+public:
+    QVariant data(const QModelIndex& index, int role) const override {
+        rowsRead.insert(index.row());
+        return QIdentityProxyModel::data(index, role);
+    }
+    mutable std::set<int> rowsRead;
+};
+
+} // namespace
+
+TEST_F(TaskListWindow, PaintingAHugeListReadsOnlyTheRowsOnScreen) {
+    Make(std::vector<TaskSpec>(100000, TaskSpec{"the same task"}));
+    TTaskListView* view = list->View();
+    TRowReadRecorder recorder;
+    recorder.setSourceModel(model);
+    view->setModel(&recorder);
+    const auto rowsOnScreen = [&] {
+        const int rowHeight = view->sizeHintForRow(0);
+        return view->viewport()->height() / rowHeight + 1;
+    };
+
+    recorder.rowsRead.clear();
+    list->RefreshTaskList();
+    view->viewport()->grab();
+    ASSERT_EQ(recorder.rowCount(), 100000);
+    ASSERT_FALSE(recorder.rowsRead.empty());
+    EXPECT_LE(*recorder.rowsRead.rbegin(), rowsOnScreen()) << "rows below the screen were read";
+
+    recorder.rowsRead.clear();
+    view->scrollTo(recorder.index(60000, 0), QAbstractItemView::PositionAtTop);
+    view->viewport()->grab();
+    ASSERT_FALSE(recorder.rowsRead.empty());
+    EXPECT_GE(*recorder.rowsRead.begin(), 60000 - 1);
+    EXPECT_LE(*recorder.rowsRead.rbegin(), 60000 + rowsOnScreen());
 }
