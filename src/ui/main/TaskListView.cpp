@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -84,7 +85,54 @@ void TTaskListView::keyPressEvent(QKeyEvent* event) {
 
 void TTaskListView::mousePressEvent(QMouseEvent* event) {
     emit pressed();
+    const QPoint at = event->position().toPoint();
+    // A press on a row may start dragging rows to a tab; one on empty space
+    // selects the rows the pointer is then dragged over.
+    if (event->button() == Qt::LeftButton && !indexAt(at).isValid()) {
+        rectangleStart_ = at + ScrollOffset();
+        rectangleEnd_ = at;
+    }
     QTreeView::mousePressEvent(event);
+}
+
+void TTaskListView::mouseMoveEvent(QMouseEvent* event) {
+    if (rectangleStart_) {
+        if (event->buttons() & Qt::LeftButton) {
+            rectangleEnd_ = event->position().toPoint();
+        } else {
+            rectangleStart_.reset();
+        }
+        viewport()->update();
+    }
+    QTreeView::mouseMoveEvent(event);
+}
+
+void TTaskListView::mouseReleaseEvent(QMouseEvent* event) {
+    if (rectangleStart_) {
+        rectangleStart_.reset();
+        viewport()->update();
+    }
+    QTreeView::mouseReleaseEvent(event);
+}
+
+QRect TTaskListView::SelectionRectangle() const {
+    // From corner to corner, both included, whichever way it was dragged.
+    const QPoint start = *rectangleStart_ - ScrollOffset();
+    return QRect(QPoint(std::min(start.x(), rectangleEnd_.x()), std::min(start.y(), rectangleEnd_.y())),
+                 QPoint(std::max(start.x(), rectangleEnd_.x()), std::max(start.y(), rectangleEnd_.y())));
+}
+
+void TTaskListView::paintEvent(QPaintEvent* event) {
+    QTreeView::paintEvent(event);
+    if (!rectangleStart_)
+        return;
+    QPainter painter(viewport());
+    QColor fill = kSelectionRectangleFill;
+    fill.setAlpha(80);
+    const QRect rectangle = SelectionRectangle();
+    painter.fillRect(rectangle, fill);
+    painter.setPen(kSelectionRectangleBorder);
+    painter.drawRect(rectangle.adjusted(0, 0, -1, -1));
 }
 
 void TTaskListView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QTreeView>
+#include <optional>
 
 // The task list control `TheToDoList`: a flat list of whole rows with a
 // check box each, several rows selectable, columns that can be dragged
@@ -12,6 +14,10 @@ class TTaskListView final : public QTreeView {
 public:
     // Double clicks this close to the left edge hit the check boxes.
     static constexpr int kCheckBoxStrip = 20;
+    // The rectangle of selecting by dragging: blended in this colour, with
+    // a green border.
+    static inline const QColor kSelectionRectangleFill{68, 201, 46};
+    static inline const QColor kSelectionRectangleBorder{0, 128, 0};
 
     explicit TTaskListView(QWidget* parent = nullptr);
 
@@ -32,5 +38,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QPoint ScrollOffset() const { return {horizontalOffset(), verticalOffset()}; }
+    QRect SelectionRectangle() const;
+
+    // While rows are selected by dragging from empty space, the rectangle
+    // from where the drag began (in content coordinates, so it stays put
+    // when the list scrolls) to the pointer is shown.
+    std::optional<QPoint> rectangleStart_;
+    QPoint rectangleEnd_;
 };

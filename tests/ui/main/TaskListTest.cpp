@@ -11,6 +11,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -302,6 +304,38 @@ TEST_F(TaskListWindow, KeysAndDoubleClicksLeadToTheEditor) {
     EXPECT_EQ(opened, (QStringList{"edit b", "new"})) << "empty space adds";
     QTest::keyClick(view, Qt::Key_Plus);
     EXPECT_EQ(opened.last(), "new");
+}
+
+TEST_F(TaskListWindow, DraggingFromEmptySpaceSelectsRowsUnderAGreenRectangle) {
+    Make({{"a"}, {"b"}, {"c"}});
+    TTaskListView* view = list->View();
+    QWidget* surface = view->viewport();
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, surface->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(surface, &event);
+    };
+    const QPoint start(150, surface->height() - 10);
+    const QPoint end(60, view->visualRect(model->index(1, 0)).center().y());
+    ASSERT_FALSE(view->indexAt(start).isValid()) << "the list must end above the start";
+    const QImage before = surface->grab().toImage();
+
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, end, Qt::LeftButton);
+    EXPECT_EQ(view->SelectedRows(), (QList<int>{1, 2}));
+    const QImage during = surface->grab().toImage();
+    const QPoint inside(100, start.y() - 5);
+    const QColor blended = during.pixelColor(inside);
+    EXPECT_GT(blended.green(), blended.red() + 20) << "the rectangle is blended green";
+    EXPECT_GT(blended.green(), blended.blue() + 20);
+    EXPECT_NE(blended, before.pixelColor(inside));
+    EXPECT_EQ(during.pixelColor(QPoint(100, start.y())), TTaskListView::kSelectionRectangleBorder)
+        << "the border is drawn at the rectangle's edge";
+
+    send(QEvent::MouseButtonRelease, end, Qt::NoButton);
+    EXPECT_EQ(view->SelectedRows(), (QList<int>{1, 2}));
+    EXPECT_EQ(surface->grab().toImage().pixelColor(inside), before.pixelColor(inside))
+        << "the rectangle goes with the button";
 }
 
 TEST_F(TaskListWindow, DroppingTasksOnATabMovesThem) {
