@@ -12,7 +12,7 @@ TTaskCommands::TTaskCommands(TDataFiles& files, TTaskList& list, QObject* parent
     : QObject(parent), files_(files), list_(list) {}
 
 void TTaskCommands::NewTask() {
-    if (editor_.newTask)
+    if (editor_.newTask && list_.HasCurrentTab())
         editor_.newTask();
 }
 

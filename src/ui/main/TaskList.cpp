@@ -165,6 +165,11 @@ void TTaskList::UpdateCommandStates() {
         TMainActions::SetCommandEnabled(action, finishable);
     for (QAction* action : {a.UnfinishedTBX, a.UnfinishedTBX2})
         TMainActions::SetCommandEnabled(action, unfinishable);
+    // A task file without tabs: no task can be added and no tab deleted or
+    // renamed until a tab is created.
+    for (QAction* action : {a.AddTaskTBX, a.AddTaskTBX2, a.AddTaskTBX3, a.AddTask, a.DeleteTabTBX,
+                            a.RenameTabTBX})
+        TMainActions::SetCommandEnabled(action, HasCurrentTab());
 }
 
 void TTaskList::RebuildCategoryMenus() {

@@ -41,6 +41,9 @@ public:
     // Refills the category filter menu from the master category list.
     void RebuildCategoryMenus();
 
+    // False while the task file holds no tab: there is then nowhere to put
+    // a new task.
+    bool HasCurrentTab() const { return currentTab_() >= 0; }
     TXMLToDoType CurrentTask() const;
     std::vector<TXMLToDoType> SelectedTasks() const;
     const std::vector<TXMLToDoType>& VisibleTasks() const;

@@ -338,6 +338,34 @@ TEST_F(TaskListWindow, DraggingFromEmptySpaceSelectsRowsUnderAGreenRectangle) {
         << "the rectangle goes with the button";
 }
 
+TEST_F(TaskListWindow, WithoutAnyTabNothingIsAddedOrDeletedUntilATabIsCreated) {
+    Make({{"waiting for tab 0"}}, {});
+    const TMainActions* a = form->Actions();
+    const std::initializer_list<QAction*> adding = {a->AddTaskTBX, a->AddTaskTBX2, a->AddTaskTBX3,
+                                                    a->AddTask};
+    TMainActions::BindAll(adding, [this] { form->TaskCommands()->NewTask(); });
+    list->UpdateCommandStates();
+    EXPECT_EQ(form->TabStrip()->TheTabSet()->count(), 0);
+    EXPECT_EQ(model->rowCount(), 0);
+    for (QAction* action : adding)
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    EXPECT_FALSE(a->DeleteTabTBX->isEnabled());
+    EXPECT_FALSE(a->RenameTabTBX->isEnabled());
+    EXPECT_TRUE(a->CreateTabTBX->isEnabled());
+    QTest::keyClick(list->View(), Qt::Key_Plus);
+    QTest::mouseDClick(form->findChild<QWidget*>("NoTasksPanel"), Qt::LeftButton);
+    EXPECT_TRUE(opened.isEmpty()) << "the keys and the mouse add nothing either";
+
+    a->CreateTabTBX->trigger();
+    ASSERT_EQ(form->TabStrip()->TheTabSet()->count(), 1);
+    EXPECT_EQ(Subjects(), QStringList{"waiting for tab 0"}) << "the task of tab 0 shows up";
+    for (QAction* action : adding)
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    EXPECT_TRUE(a->DeleteTabTBX->isEnabled());
+    a->AddTaskTBX->trigger();
+    EXPECT_EQ(opened, QStringList{"new"});
+}
+
 TEST_F(TaskListWindow, DroppingTasksOnATabMovesThem) {
     Make({{"a"}, {"b"}, {"c"}});
     SelectRows({0, 2});
