@@ -244,7 +244,11 @@ void TMainForm::ApplySettings() {
 
 void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    RunGuarded([this] { FormShow(); });
+    // Only the program's own showings: the window system's (the window
+    // coming back from minimized, or mapped after show()) keep the list
+    // and its selection as they are.
+    if (!event->spontaneous())
+        RunGuarded([this] { FormShow(); });
 }
 
 void TMainForm::FormShow() {

@@ -16,6 +16,12 @@
 
 namespace {
 
+// The category a filter menu entry stands for: a category's name, or the
+// caption of "All".
+QString CategoryOfEntry(const QAction* entry) {
+    return entry->data().isValid() ? entry->data().toString() : entry->text();
+}
+
 constexpr int kCategoryWidth = 110;
 constexpr int kPriorityWidth = 65;
 constexpr int kNarrowWidth = 28;
@@ -65,7 +71,7 @@ void TTaskList::BuildMenus() {
     connect(panel_->DaCategoryPanel(), &TChooserPanel::activated, this,
             [this] { panel_->DaCategoryPanel()->PopupBelow(actions_->CategoryPopup); });
     connect(actions_->CategoryPopup, &QMenu::triggered, this,
-            [this](QAction* item) { RunGuarded([&] { CategoryItemClick(item->text()); }); });
+            [this](QAction* item) { RunGuarded([&] { CategoryItemClick(CategoryOfEntry(item)); }); });
 }
 
 void TTaskList::RefreshTaskList() {
@@ -182,7 +188,12 @@ void TTaskList::RebuildCategoryMenus() {
     const TXMLCategoriesType categories = tasks_.ToDoData().Categories();
     for (const pugi::xml_node element : categories.Items()) {
         const TXMLCategoryType category(element, &tasks_);
-        popup->addAction(Pictures::TaskIcon(category.Image()), category.Name());
+        // The entry shows the name as it is: a single & would become a
+        // shortcut mark. The name itself travels in the entry's data.
+        const QString name = category.Name();
+        QAction* entry = popup->addAction(Pictures::TaskIcon(category.Image()),
+                                          QString(name).replace(u'&', QStringLiteral("&&")));
+        entry->setData(name);
     }
 }
 

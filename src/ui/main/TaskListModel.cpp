@@ -13,6 +13,12 @@
 
 namespace {
 
+// The due dates are centred, the other columns left-aligned.
+int ColumnAlignment(int column) {
+    return column == TTaskListModel::DueDateColumn ? int(Qt::AlignCenter)
+                                                   : int(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
 const QColor kFinishedGrey(128, 128, 128);
 const QColor kOverdueMaroon(128, 0, 0);
 // Row backgrounds: [row parity][sort column?]
@@ -112,8 +118,7 @@ QVariant TTaskListModel::CellData(const TXMLToDoType& task, int row, int column,
     case Qt::BackgroundRole:
         return Background(row, column);
     case Qt::TextAlignmentRole:
-        return column == DueDateColumn ? int(Qt::AlignCenter)
-                                       : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return ColumnAlignment(column);
     default:
         return {};
     }
@@ -189,7 +194,12 @@ bool TTaskListModel::setData(const QModelIndex& index, const QVariant& value, in
 }
 
 QVariant TTaskListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal)
+        return {};
+    // Each caption is aligned as its column's cells.
+    if (role == Qt::TextAlignmentRole)
+        return ColumnAlignment(section);
+    if (role != Qt::DisplayRole)
         return {};
     switch (section) {
     case SubjectColumn:

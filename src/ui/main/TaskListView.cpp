@@ -48,6 +48,8 @@ TTaskListView::TTaskListView(QWidget* parent) : QTreeView(parent) {
 
     QHeaderView* head = header();
     head->setSectionsMovable(true);
+    // Subject too: any column can be dragged to any place.
+    head->setFirstSectionMovable(true);
     head->setSectionResizeMode(QHeaderView::Fixed);
     head->setStretchLastSection(false);
     head->setSectionsClickable(true);
@@ -78,9 +80,22 @@ void TTaskListView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Plus:
         emit plusPressed();
         return;
+    case Qt::Key_Space:
+        // The check box of the current row, whichever cell is current.
+        if (event->modifiers() == Qt::NoModifier && ToggleCurrentCheckBox())
+            return;
+        [[fallthrough]];
     default:
         QTreeView::keyPressEvent(event);
     }
+}
+
+bool TTaskListView::ToggleCurrentCheckBox() {
+    const QModelIndex box = currentIndex().siblingAtColumn(0);
+    if (!box.isValid() || !(box.flags() & Qt::ItemIsUserCheckable))
+        return false;
+    const bool checked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return model()->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
 
 void TTaskListView::mousePressEvent(QMouseEvent* event) {

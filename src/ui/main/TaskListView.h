@@ -44,6 +44,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool ToggleCurrentCheckBox();
     QPoint ScrollOffset() const { return {horizontalOffset(), verticalOffset()}; }
     QRect SelectionRectangle() const;
 

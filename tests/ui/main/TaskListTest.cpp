@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
+#include <QMenu>
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -45,7 +46,8 @@ QByteArray TaskFile(const std::vector<TaskSpec>& tasks, const QStringList& tabs 
                (t.completed ? "1" : "0") + "</Completed></ToDo>";
     }
     xml += "</TaskData><Categories><Category><Name>Work</Name><Image>3</Image></Category>"
-           "<Category><Name>Home</Name><Image>5</Image></Category></Categories><Tabs>";
+           "<Category><Name>Home</Name><Image>5</Image></Category>"
+           "<Category><Name>R&amp;D</Name><Image>7</Image></Category></Categories><Tabs>";
     for (const QString& tab : tabs)
         xml += "<ATab><Title>" + tab.toUtf8() + "</Title><Color>1</Color></ATab>";
     return xml + "</Tabs></ToDoData>\r\n";
@@ -160,6 +162,8 @@ TEST_F(TaskListWindow, CellsShowTextsIconsAndColours) {
     EXPECT_EQ(Cell(2, 0, Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(Cell(3, 0, Qt::ForegroundRole).value<QColor>(), black) << "due today is not late";
     EXPECT_EQ(Cell(3, 2, Qt::DecorationRole).isNull(), true) << "no icon for Normal";
+    EXPECT_EQ(model->headerData(3, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter))
+        << "the Due Date caption is centred as its cells";
 
     // Background: the sort column (3) is darker; rows alternate.
     EXPECT_EQ(Cell(0, 3, Qt::BackgroundRole).value<QBrush>().color(), QColor(236, 236, 243));
@@ -364,6 +368,78 @@ TEST_F(TaskListWindow, WithoutAnyTabNothingIsAddedOrDeletedUntilATabIsCreated) {
     EXPECT_TRUE(a->DeleteTabTBX->isEnabled());
     a->AddTaskTBX->trigger();
     EXPECT_EQ(opened, QStringList{"new"});
+}
+
+TEST_F(TaskListWindow, SpaceTicksTheCurrentRowWhicheverCellWasClicked) {
+    Make({{"a"}, {"b"}});
+    TTaskListView* view = list->View();
+    for (int column = 0; column < TTaskListModel::ColumnCount; ++column) {
+        const QRect cell = view->visualRect(model->index(1, column));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center() + QPoint(12, 0));
+        ASSERT_EQ(view->SelectedRows(), QList<int>{1});
+        QTest::keyClick(view, Qt::Key_Space);
+        EXPECT_TRUE(model->TaskAt(1).Completed()) << "column " << column;
+        QTest::keyClick(view, Qt::Key_Space);
+        EXPECT_FALSE(model->TaskAt(1).Completed()) << "column " << column;
+    }
+    EXPECT_FALSE(model->TaskAt(0).Completed());
+}
+
+TEST_F(TaskListWindow, EveryColumnCanBeDraggedToAnotherPlace) {
+    Make({{"a"}});
+    QHeaderView* header = list->View()->header();
+    QWidget* surface = header->viewport();
+    const auto drag = [&](int from, int to) {
+        const QPoint start(header->sectionViewportPosition(from) + 10, header->height() / 2);
+        // Past the middle of the target, on the side it is dragged to.
+        const int edge = header->visualIndex(to) > header->visualIndex(from)
+                             ? header->sectionViewportPosition(to) + header->sectionSize(to) - 3
+                             : header->sectionViewportPosition(to) + 3;
+        const QPoint end(edge, header->height() / 2);
+        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, surface->mapToGlobal(at),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(surface, &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        send(QEvent::MouseMove, start + QPoint(QApplication::startDragDistance() + 1, 0), Qt::LeftButton);
+        send(QEvent::MouseMove, end, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, end, Qt::NoButton);
+    };
+    drag(TTaskListModel::SubjectColumn, TTaskListModel::PriorityColumn);
+    EXPECT_NE(header->visualIndex(TTaskListModel::SubjectColumn), 0) << "Subject moves";
+    drag(TTaskListModel::DueDateColumn, header->logicalIndex(0));
+    EXPECT_EQ(header->visualIndex(TTaskListModel::DueDateColumn), 0) << "a column goes in front";
+    EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Fixed) << "but none is resized by hand";
+}
+
+TEST_F(TaskListWindow, ACategoryNameWithAnAmpersandIsShownAndFilteredAsItIs) {
+    Make({{"research", 0, 1, "R&amp;D"}, {"other", 0, 1, "Work"}});
+    QAction* entry = nullptr;
+    for (QAction* action : form->Actions()->CategoryPopup->actions())
+        if (action->data().toString() == "R&D")
+            entry = action;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), "R&&D") << "shown with its ampersand, not as a shortcut";
+    entry->trigger();
+    EXPECT_EQ(list->CategoryCaption(), "R&D");
+    EXPECT_EQ(Subjects(), QStringList{"research"});
+}
+
+TEST_F(TaskListWindow, ComingBackFromMinimizedKeepsTheSelection) {
+    Make({{"a"}, {"b"}});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    SelectRows({1});
+    form->showMinimized();
+    QTest::qWait(50);
+    form->showNormal();
+    QTest::qWait(50);
+    EXPECT_EQ(list->View()->SelectedRows(), QList<int>{1});
+
+    form->hide();
+    form->show();
+    EXPECT_TRUE(list->View()->SelectedRows().isEmpty()) << "showing the window rebuilds the list";
 }
 
 TEST_F(TaskListWindow, DroppingTasksOnATabMovesThem) {
