@@ -381,45 +381,99 @@ int CompareCodeUnits(QStringView a, QStringView b, qsizetype from) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-// A text to be ranked: its first four code units as one number, so that
-// most comparisons need not reach the text itself.
+// Texts are ranked four code units at a time: the entries are sorted by
+// the chunk of four units at one offset, and each run of entries that agree
+// on it and go on beyond it is ranked further at the next offset. Every
+// text is thus read once per level instead of once per comparison.
 struct TTextEntry {
-    quint64 prefix;
-    int index;
+    quint64 chunk; // the four code units from the offset, the first one highest, 0 past the end
+    int index;     // in the keys
+    int rest;      // code units from the offset on, at most 4
 };
 
-quint64 PrefixOf(QStringView text) {
-    quint64 prefix = 0;
-    for (qsizetype k = 0; k < 4; ++k)
-        prefix = (prefix << 16) | (k < text.size() ? quint64(text.utf16()[k]) : 0);
-    return prefix;
+bool ChunkBefore(const TTextEntry& a, const TTextEntry& b) {
+    return a.chunk != b.chunk ? a.chunk < b.chunk : a.rest < b.rest;
 }
 
-// Equal prefixes mean the texts agree on their first four code units, or
-// on as many as the shorter one has.
-int CompareEntries(const TTextEntry& a, const TTextEntry& b, const std::vector<QStringView>& keys) {
-    if (a.prefix != b.prefix)
-        return a.prefix < b.prefix ? -1 : 1;
-    const QStringView x = keys[size_t(a.index)];
-    const QStringView y = keys[size_t(b.index)];
-    return CompareCodeUnits(x, y, std::min<qsizetype>({4, x.size(), y.size()}));
+bool SameChunk(const TTextEntry& a, const TTextEntry& b) {
+    return a.chunk == b.chunk && a.rest == b.rest;
 }
+
+// Beyond this offset, runs of texts that agree so far are ranked by
+// comparing them whole, which keeps the levels few for long equal texts.
+constexpr qsizetype kDeepestChunkOffset = 64;
+
+class TTextRanker {
+public:
+    explicit TTextRanker(const std::vector<QStringView>& keys) : keys_(keys), ranks_(keys.size()) {}
+
+    std::vector<int> Ranks() && {
+        std::vector<TTextEntry> entries(keys_.size());
+        for (size_t k = 0; k < keys_.size(); ++k)
+            entries[k].index = int(k);
+        RankByChunks(entries.data(), entries.data() + entries.size(), 0);
+        return std::move(ranks_);
+    }
+
+private:
+    // Ranks the texts of [first, last), which agree on their first `offset`
+    // code units and all have more than `offset - 4` of them.
+    void RankByChunks(TTextEntry* first, TTextEntry* last, qsizetype offset) {
+        for (TTextEntry* entry = first; entry != last; ++entry)
+            FillChunk(*entry, offset);
+        std::sort(first, last, ChunkBefore);
+        for (TTextEntry* run = first; run != last;) {
+            TTextEntry* runEnd = run + 1;
+            while (runEnd != last && SameChunk(*run, *runEnd))
+                ++runEnd;
+            // A run whose texts end in this chunk holds equal texts.
+            if (runEnd - run == 1 || run->rest < 4)
+                GiveNextRank(run, runEnd);
+            else if (offset + 4 >= kDeepestChunkOffset)
+                RankByComparing(run, runEnd, offset + 4);
+            else
+                RankByChunks(run, runEnd, offset + 4);
+            run = runEnd;
+        }
+    }
+
+    void RankByComparing(TTextEntry* first, TTextEntry* last, qsizetype offset) {
+        const auto compare = [&](const TTextEntry& a, const TTextEntry& b) {
+            return CompareCodeUnits(keys_[size_t(a.index)], keys_[size_t(b.index)], offset);
+        };
+        std::sort(first, last,
+                  [&](const TTextEntry& a, const TTextEntry& b) { return compare(a, b) < 0; });
+        for (TTextEntry* entry = first; entry != last; ++entry) {
+            if (entry != first && compare(entry[-1], *entry) != 0)
+                ++nextRank_;
+            ranks_[size_t(entry->index)] = nextRank_;
+        }
+        ++nextRank_;
+    }
+
+    void GiveNextRank(const TTextEntry* first, const TTextEntry* last) {
+        for (; first != last; ++first)
+            ranks_[size_t(first->index)] = nextRank_;
+        ++nextRank_;
+    }
+
+    void FillChunk(TTextEntry& entry, qsizetype offset) const {
+        const QStringView text = keys_[size_t(entry.index)];
+        const qsizetype rest = std::clamp<qsizetype>(text.size() - offset, 0, 4);
+        quint64 chunk = 0;
+        for (qsizetype k = 0; k < 4; ++k)
+            chunk = (chunk << 16) | (k < rest ? quint64(text.utf16()[offset + k]) : 0);
+        entry.chunk = chunk;
+        entry.rest = int(rest);
+    }
+
+    const std::vector<QStringView>& keys_;
+    std::vector<int> ranks_;
+    int nextRank_ = 0;
+};
 
 std::vector<int> TextRanks(const std::vector<QStringView>& keys) {
-    std::vector<TTextEntry> entries(keys.size());
-    for (size_t k = 0; k < keys.size(); ++k)
-        entries[k] = {PrefixOf(keys[k]), int(k)};
-    std::sort(entries.begin(), entries.end(), [&](const TTextEntry& a, const TTextEntry& b) {
-        return CompareEntries(a, b, keys) < 0;
-    });
-    std::vector<int> ranks(keys.size());
-    int rank = 0;
-    for (size_t k = 0; k < entries.size(); ++k) {
-        if (k > 0 && CompareEntries(entries[k - 1], entries[k], keys) != 0)
-            ++rank;
-        ranks[size_t(entries[k].index)] = rank;
-    }
-    return ranks;
+    return TTextRanker(keys).Ranks();
 }
 
 QString SubjectKey(const TXMLToDoType& task) { return TaskSort::FoldSubject(task.Subject()); }

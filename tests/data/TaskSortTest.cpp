@@ -227,7 +227,8 @@ std::vector<int> SortedPositions(const std::vector<TXMLToDoType>& tasks, int sor
 // matter: '[' and '_' lie between 'Z' and 'a', fullwidth A (U+FF21) is
 // after a surrogate pair by code units though before it by code points.
 // Long texts share their first four and eight code units and part later,
-// some of them on a surrogate.
+// some of them on a surrogate; the longest agree on 70 code units.
+const std::u16string kLongStart(70, u'x');
 const std::u16string kTexts[] = {
     u"apple",          u"Apple",          u"APPLE",           u"Zebra",
     u"zebra",          u"",               u"a",               u"A",
@@ -236,6 +237,7 @@ const std::u16string kTexts[] = {
     u"\U0001F600",     u"ab c",           u"abc",             u"Ab",
     u"shopping",       u"Shopping list",  u"shopping lists",  u"shopping \uFF21",
     u"shopping \U0001F600", u"shop",      u"shopping list 2", u"shopping list 10",
+    kLongStart + u"b", kLongStart + u"A",  kLongStart,         kLongStart + u"b!",
 };
 const char* const kPriorities[] = {"1", "0", "2", "5", "-1"};
 const char* const kDueDates[] = {"45000", "44999", "45001", "0", "-3"};
