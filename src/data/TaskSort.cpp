@@ -268,10 +268,13 @@ std::vector<int> AscendingOrder(const std::vector<int>& ranks, int groupCount,
     // in a tree over buckets: bucket[r] is the number of such groups with a
     // rank up to r, so the entries of a smaller rank than such a group's
     // are those in the buckets below its own.
+    const auto canTurn = [&start](int rank) {
+        return start[size_t(rank) + 1] - start[size_t(rank)] > 1;
+    };
     std::vector<int> bucket(static_cast<size_t>(groupCount));
     int turningGroups = 0;
     for (int rank = 0; rank < groupCount; ++rank) {
-        if (start[size_t(rank) + 1] - start[size_t(rank)] > 1)
+        if (canTurn(rank))
             ++turningGroups;
         bucket[size_t(rank)] = turningGroups;
     }
@@ -287,7 +290,7 @@ std::vector<int> AscendingOrder(const std::vector<int>& ranks, int groupCount,
         const int rank = ranks[size_t(entry)];
         const int at = filled[size_t(rank)]++;
         members[size_t(at)] = entry;
-        if (start[size_t(rank) + 1] - start[size_t(rank)] > 1)
+        if (canTurn(rank))
             turns[size_t(at)] = passedRanks.CountBelow(bucket[size_t(rank)]);
         if (i > 0)
             passedRanks.Add(bucket[size_t(rank)], 1);
