@@ -1,12 +1,15 @@
 #include "app/Program.h"
 
-#include "app/DataFiles.h"
-#include "app/ErrorHandler.h"
+#include "app/Application.h"
 #include "app/ProgramWindows.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
-#include "ui/dialogs/MessageBoxes.h"
-#include "ui/main/Pictures.h"
+#include "data/DataFiles.h"
+#include "system/PlatformServices.h"
+#include "ui/common/GuardedCommand.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/Pictures.h"
+#include "util/Clock.h"
 #include "util/TempFiles.h"
 
 #include <QSessionManager>
@@ -63,11 +66,13 @@ int RunTasklume(int argc, char* argv[]) {
 
     SeedRandomGenerator();
     QApplication::setWindowIcon(Pictures::AppIcon());
-    TDataFiles files(TDataPaths::InFolder(QApplication::applicationDirPath()));
+    const TClock& clock = TClock::System();
+    TDataFiles files(TDataPaths::InFolder(QApplication::applicationDirPath()), clock);
     if (!LoadDataFiles(files))
         return 0;
 
-    TProgramWindows windows(files, QApplication::arguments().mid(1));
+    const auto services = TPlatformServices::ForPlatform(QGuiApplication::platformName());
+    TProgramWindows windows(files, clock, *services, QApplication::arguments().mid(1));
     TMainForm& mainForm = windows.Main();
     QObject::connect(&instance, &TSingleInstance::activationRequested, &mainForm,
                      [&mainForm] { RunGuarded([&] { mainForm.RestoreMainWindow(); }); });

@@ -1,43 +1,39 @@
 #include "app/ProgramWindows.h"
 
-#include "app/DataFiles.h"
-#include "ui/main/ExportPrint.h"
+#include "system/PlatformServices.h"
+#include "ui/common/GuardedCommand.h"
 #include "ui/main/MainActions.h"
-#include "ui/main/TabStrip.h"
 #include "ui/main/TaskCommands.h"
 #include "ui/main/TaskList.h"
 
-#include <QAction>
-#include <QTabBar>
-
-TProgramWindows::TProgramWindows(TDataFiles& files, const QStringList& arguments)
-    : main_(files, arguments), categoryForm_(files, newCategoryForm_, &main_),
-      taskForm_(files, &main_), newCategoryForm_(&main_), findForm_(files, &main_) {
+TProgramWindows::TProgramWindows(TDataFiles& files, const TClock& clock,
+                                 TPlatformServices& services, const QStringList& arguments)
+    : main_(files, clock, services, arguments),
+      categoryForm_(files, newCategoryForm_, *main_.TaskList(), &main_),
+      taskForm_(files, clock, services.Shell(), &main_), newCategoryForm_(&main_),
+      findForm_(files, main_, &main_) {
     TBaseForm::SetMainForm(&main_);
-    WireTaskEditor();
-    WireCategories();
-    WireFind();
-    WireExportAndPrint(files);
+    ConnectTaskEditor();
+    ConnectCategories();
+    ConnectFind();
+    main_.FormCreate();
+    // A start in the tray shows no window that would fill the editor's
+    // list, and the tray menu can open the editor at once.
+    taskForm_.RebuildCategoryList();
 }
 
-void TProgramWindows::WireTaskEditor() {
-    TMainForm& main = main_;
-    TTaskForm& editor = taskForm_;
-    editor.SetHooks({[&main] { return main.TabStrip()->CurrentTab(); },
-                     [&main] { main.TaskList()->RefreshTaskList(); },
-                     [this] {
-                         categoryForm_.EditCategories();
-                     }});
-    main.SetRebuildEditorCategories([&editor] { editor.RebuildCategoryList(); });
-    editor.RebuildCategoryList();
+void TProgramWindows::ConnectTaskEditor() {
+    TTaskCommands* commands = main_.TaskCommands();
+    QObject::connect(commands, &TTaskCommands::newTaskRequested, &taskForm_, &TTaskForm::NewTask);
+    QObject::connect(commands, &TTaskCommands::editTaskRequested, &taskForm_, &TTaskForm::EditTask);
+    QObject::connect(commands, &TTaskCommands::viewDetailsRequested, &taskForm_,
+                     &TTaskForm::ViewTaskDetails);
+    QObject::connect(&taskForm_, &TTaskForm::taskAdded, main_.TaskList(),
+                     &TTaskList::RefreshTaskList);
+    QObject::connect(&main_, &TMainForm::categoryMenusRebuilt, &taskForm_,
+                     &TTaskForm::RebuildCategoryList);
 
-    TTaskCommands* commands = main.TaskCommands();
-    commands->SetEditor({[&editor] { editor.NewTask(); },
-                         [&editor](const TXMLToDoType& task) { editor.EditTask(task); },
-                         [&editor](const TXMLToDoType& task) {
-                             editor.ViewTaskDetails(task);
-                         }});
-    const TMainActions& a = *main.Actions();
+    const TMainActions& a = *main_.Actions();
     TMainActions::BindAll({a.AddTaskTBX, a.AddTaskTBX2, a.AddTaskTBX3, a.AddTask},
                           [commands] { commands->NewTask(); });
     TMainActions::BindAll({a.EditTaskTBX, a.EditTaskTBX2, a.EditTaskTBX3},
@@ -45,37 +41,21 @@ void TProgramWindows::WireTaskEditor() {
     TMainActions::BindAll({a.ViewDetailsTBX, a.ViewDetailsTBX2},
                           [commands] { commands->ViewDetails(); });
     // The selection decides whether editing is possible right now.
-    main.TaskList()->UpdateCommandStates();
+    main_.TaskList()->UpdateCommandStates();
 }
 
-void TProgramWindows::WireCategories() {
-    TMainForm& main = main_;
-    categoryForm_.SetCommitted([&main] {
-        main.RebuildCategoryMenus();
-        main.TaskList()->RefreshTaskList();
-    });
-    categoryForm_.SetFilterCaption(
-        [&main] { return main.TaskList()->CategoryCaption(); },
-        [&main](const QString& caption) { main.TaskList()->SetCategoryCaption(caption); });
-    TMainActions::Bind(main.Actions()->CategoriesTBX, [this] { categoryForm_.EditCategories(); });
+void TProgramWindows::ConnectCategories() {
+    QObject::connect(&categoryForm_, &TCategoryForm::committed, &main_,
+                     &TMainForm::RebuildCategoryMenus);
+    QObject::connect(&categoryForm_, &TCategoryForm::committed, main_.TaskList(),
+                     &TTaskList::RefreshTaskList);
+    QObject::connect(&taskForm_, &TTaskForm::categoriesRequested, &categoryForm_,
+                     [this] { RunGuarded([this] { categoryForm_.EditCategories(); }); });
+    TMainActions::Bind(main_.Actions()->CategoriesTBX, [this] { categoryForm_.EditCategories(); });
 }
 
-void TProgramWindows::WireFind() {
-    TMainForm& main = main_;
-    findForm_.SetHooks(
-        {[&main] { return main.TabStrip()->TheTabSet()->count(); },
-         [&main](int tab) { main.TabStrip()->SelectTab(tab); },
-         [&main](const TXMLToDoType& task) { return main.TaskList()->SelectTask(task); },
-         [this](const TXMLToDoType& task) {
-             taskForm_.EditTask(task);
-         }});
-    TMainActions::BindAll({main.Actions()->FindTBX, main.Actions()->FindTBX3},
+void TProgramWindows::ConnectFind() {
+    QObject::connect(&findForm_, &TFindForm::editTaskRequested, &taskForm_, &TTaskForm::EditTask);
+    TMainActions::BindAll({main_.Actions()->FindTBX, main_.Actions()->FindTBX3},
                           [this] { findForm_.ShowFind(); });
-}
-
-void TProgramWindows::WireExportAndPrint(TDataFiles& files) {
-    TToDoDocument& tasks = files.Tasks();
-    TMainActions::Bind(main_.Actions()->ExportTBX,
-                       [this, &tasks] { ExportTBXClick(&main_, tasks); });
-    TMainActions::Bind(main_.Actions()->PrintTBX, [&tasks] { PrintTBXClick(tasks); });
 }

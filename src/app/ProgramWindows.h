@@ -6,23 +6,29 @@
 #include "ui/dialogs/TaskF.h"
 #include "ui/main/MainF.h"
 
+class TClock;
+class TDataFiles;
+class TPlatformServices;
+
 // The program's windows, created once in this order and kept until the
-// end, and the wiring between them: which command of the main window opens
-// which dialog, and what a dialog asks of the main window.
+// end, and the one place where they meet: which command of the main window
+// opens which dialog, and what each dialog reports back. The main window's
+// creation steps run once every window is connected.
 class TProgramWindows {
 public:
-    TProgramWindows(TDataFiles& files, const QStringList& arguments);
+    TProgramWindows(TDataFiles& files, const TClock& clock, TPlatformServices& services,
+                    const QStringList& arguments);
 
     TMainForm& Main() { return main_; }
     TTaskForm& TaskForm() { return taskForm_; }
     TCategoryForm& CategoryForm() { return categoryForm_; }
+    TNewCategoryForm& NewCategoryForm() { return newCategoryForm_; }
     TFindForm& FindForm() { return findForm_; }
 
 private:
-    void WireTaskEditor();
-    void WireCategories();
-    void WireFind();
-    void WireExportAndPrint(TDataFiles& files);
+    void ConnectTaskEditor();
+    void ConnectCategories();
+    void ConnectFind();
 
     TMainForm main_;
     // The master list keeps a reference to the new-category dialog, which

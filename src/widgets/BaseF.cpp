@@ -1,8 +1,8 @@
 #include "widgets/BaseF.h"
 
-#include "util/WindowUtils.h"
 #include "widgets/ColorMath.h"
 #include "widgets/DaColors.h"
+#include "widgets/WindowUtils.h"
 
 #include <QLabel>
 #include <QMouseEvent>

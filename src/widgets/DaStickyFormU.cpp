@@ -1,7 +1,7 @@
 #include "widgets/DaStickyFormU.h"
 
 #include "util/Error.h"
-#include "util/WindowUtils.h"
+#include "widgets/WindowUtils.h"
 
 #include <QApplication>
 #include <QCursor>

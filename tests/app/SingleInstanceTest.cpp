@@ -12,7 +12,11 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -37,15 +41,23 @@ protected:
     }
 
     // A program start; the probe lives until the end of the test.
-    QProcess& Start(const QString& runtimeFolder) {
-        auto& probe = probes_.emplace_back(std::make_unique<QProcess>());
+    QProcess& Start(const QString& runtimeFolder) { return Launch(ProbePath(), {}, runtimeFolder); }
+
+    static QString ProbePath() {
+        return QCoreApplication::applicationDirPath() +
+               QStringLiteral("/tasklume_single_instance_probe");
+    }
+
+    // Any process that takes part; it lives until the end of the test.
+    QProcess& Launch(const QString& program, const QStringList& arguments,
+                     const QString& runtimeFolder) {
+        auto& process = probes_.emplace_back(std::make_unique<QProcess>());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
-        probe->setProcessEnvironment(environment);
-        probe->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        probe->start(QCoreApplication::applicationDirPath() +
-                     QStringLiteral("/tasklume_single_instance_probe"));
-        return *probe;
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(program, arguments);
+        return *process;
     }
 
     // The next line the probe prints, or "" when none comes in time.
@@ -151,7 +163,9 @@ TEST_F(SingleInstanceProcessTest, SecondStartWaitsForAFirstCopyThatIsNotListenin
     ExpectEndsWith(second, 0);
 }
 
-TEST_F(SingleInstanceProcessTest, CopiesOfDifferentUsersNeverReachEachOther) {
+// What keeps two users' copies apart in the first place: each user's copy
+// uses its own runtime folder, so each becomes first there.
+TEST_F(SingleInstanceProcessTest, CopiesWithTheirOwnRuntimeFoldersStayApart) {
     const TTestFolder otherUser;
     QProcess& mine = Start(user_.Root());
     QProcess& theirs = Start(otherUser.Root());
@@ -162,6 +176,119 @@ TEST_F(SingleInstanceProcessTest, CopiesOfDifferentUsersNeverReachEachOther) {
 
     EXPECT_EQ(NextLine(theirs), "activated");
     EXPECT_EQ(NextLine(mine, 300), "");
+}
+
+// A copy run as another user whose connection reaches our first copy's socket
+// anyway. Running as another user needs root and setpriv (util-linux).
+class SingleInstanceOtherUserTest : public SingleInstanceProcessTest {
+protected:
+    // "nobody" on Debian; any user but the one running the tests would do.
+    static constexpr uid_t OtherUserId = 65534;
+    static constexpr gid_t OtherGroupId = 65534;
+
+    void SetUp() override {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "running a copy as another user needs root";
+        setpriv_ = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv_.isEmpty())
+            GTEST_SKIP() << "running a copy as another user needs setpriv (util-linux)";
+        if (!OthersCanPassThrough(QFileInfo(QDir::tempPath()).canonicalFilePath()))
+            GTEST_SKIP() << "another user cannot reach the temporary folder "
+                         << QDir::tempPath().toStdString();
+        ASSERT_TRUE(shared_.isValid());
+        ASSERT_NO_FATAL_FAILURE(PrepareSharedFolder());
+    }
+
+    QString MyFolder() const { return shared_.filePath(QStringLiteral("mine")); }
+    QString TheirFolder() const { return shared_.filePath(QStringLiteral("theirs")); }
+
+    // A probe run as the other user, with its own runtime folder.
+    QProcess& StartAsOtherUser(const QStringList& probeArguments) {
+        const QStringList arguments =
+            QStringList{QStringLiteral("--reuid=%1").arg(OtherUserId),
+                        QStringLiteral("--regid=%1").arg(OtherGroupId),
+                        QStringLiteral("--clear-groups"), OtherUsersProbe()} +
+            probeArguments;
+        return Launch(setpriv_, arguments, TheirFolder());
+    }
+
+    // Puts our first copy's socket into the other user's runtime folder, under
+    // the name the program looks for, and lets anyone connect to it. Both
+    // runtime folders stay private, as the program requires; only the socket
+    // itself is opened, so that the other user's connection really reaches
+    // our first copy and only its check of the caller can keep it out.
+    void LeadTheOtherUserToMySocket() const {
+        const QByteArray socket = QFile::encodeName(MyFolder() + "/Tasklume.socket");
+        const QByteArray theirName = QFile::encodeName(TheirFolder() + "/Tasklume.socket");
+        ASSERT_EQ(::chmod(socket.constData(), 0666), 0) << std::strerror(errno);
+        ASSERT_EQ(::link(socket.constData(), theirName.constData()), 0) << std::strerror(errno);
+    }
+
+private:
+    // Every folder on the way must let others pass, or the other user cannot
+    // even start its probe.
+    static bool OthersCanPassThrough(const QString& path) {
+        for (QDir folder(path);; folder.cdUp()) {
+            struct stat info {};
+            if (::stat(QFile::encodeName(folder.path()).constData(), &info) != 0 ||
+                (info.st_mode & S_IXOTH) == 0)
+                return false;
+            if (folder.isRoot())
+                return true;
+        }
+    }
+
+    // One temporary folder that the other user may pass through (but not
+    // list) holds both runtime folders, on one file system so that a socket
+    // can have a name in each, and a copy of the probe that the other user
+    // can run: the build tree may be closed to it.
+    void PrepareSharedFolder() const {
+        ASSERT_TRUE(QFile::setPermissions(shared_.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                              QFile::ExeOwner | QFile::ExeGroup |
+                                                              QFile::ExeOther));
+        ASSERT_TRUE(QFile::copy(ProbePath(), OtherUsersProbe()));
+        ASSERT_TRUE(QFile::setPermissions(OtherUsersProbe(),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadGroup | QFile::ExeGroup |
+                                              QFile::ReadOther | QFile::ExeOther));
+        MakePrivateFolder(MyFolder(), ::getuid(), ::getgid());
+        MakePrivateFolder(TheirFolder(), OtherUserId, OtherGroupId);
+    }
+
+    QString OtherUsersProbe() const {
+        return shared_.filePath(QStringLiteral("tasklume_single_instance_probe"));
+    }
+
+    static void MakePrivateFolder(const QString& path, uid_t owner, gid_t group) {
+        const QByteArray native = QFile::encodeName(path);
+        ASSERT_EQ(::mkdir(native.constData(), 0700), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(native.constData(), 0700), 0) << std::strerror(errno);
+        ASSERT_EQ(::chown(native.constData(), owner, group), 0) << std::strerror(errno);
+    }
+
+    QString setpriv_;
+    QTemporaryDir shared_;
+};
+
+TEST_F(SingleInstanceOtherUserTest, ActivationFromAnotherUserIsRefused) {
+    QProcess& mine = Start(MyFolder());
+    ASSERT_EQ(NextLine(mine), "first");
+    ASSERT_NO_FATAL_FAILURE(LeadTheOtherUserToMySocket());
+
+    QProcess& theirs = StartAsOtherUser({QStringLiteral("--send-only")});
+    // It could connect and send: nothing in the file system kept it away.
+    EXPECT_EQ(NextLine(theirs), "delivered");
+    ExpectEndsWith(theirs, 0);
+
+    // Had the first copy followed their request, it would have come forward
+    // and ended, and our own later start would become first. Requests are
+    // served in the order they come, so ours is served after theirs.
+    QProcess& ours = Start(MyFolder());
+    ASSERT_EQ(NextLine(ours), "second") << "the first copy followed another user's request";
+    EXPECT_EQ(NextLine(ours), "delivered");
+    ExpectEndsWith(ours, 0);
+    EXPECT_EQ(NextLine(mine), "activated");
+    ExpectEndsWith(mine, 0);
 }
 
 // The choice of runtime folder, checked in this process.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs/MessageBoxes.h"
+#include "ui/common/MessageBoxes.h"
 
 #include <QList>
 #include <deque>

@@ -1,7 +1,7 @@
 #include "support/TestFiles.h"
-#include "system/FormPosU.h"
-#include "util/WindowState.h"
-#include "util/WindowUtils.h"
+#include "system/linux/FormPosU.h"
+#include "widgets/WindowState.h"
+#include "widgets/WindowUtils.h"
 
 #include <QDir>
 #include <QSettings>
@@ -54,7 +54,7 @@ TEST_F(FormPosTest, FirstStartKeepsTheDesignPlacementInsideTheWorkArea) {
     const QRect area = WorkAreaRect();
     window_.setGeometry(area.right() - 100, area.bottom() - 100, 500, 420);
 
-    TFormPos::RestorePlacement(ProductKey, &window_);
+    TFormPos().RestorePlacement(ProductKey, &window_);
 
     EXPECT_EQ(window_.geometry(), QRect(area.right() + 1 - 500, area.bottom() + 1 - 420, 500, 420));
     EXPECT_FALSE(IsMaximized(&window_));
@@ -62,7 +62,7 @@ TEST_F(FormPosTest, FirstStartKeepsTheDesignPlacementInsideTheWorkArea) {
 
 TEST_F(FormPosTest, StoredPlacementIsApplied) {
     StoreText("Maximized=0\nWidth=350\nHeight=450\nLeft=30\nTop=40\n");
-    TFormPos::RestorePlacement(ProductKey, &window_);
+    TFormPos().RestorePlacement(ProductKey, &window_);
     EXPECT_EQ(window_.geometry(), QRect(30, 40, 350, 450));
     EXPECT_FALSE(IsMaximized(&window_));
 }
@@ -70,7 +70,7 @@ TEST_F(FormPosTest, StoredPlacementIsApplied) {
 TEST_F(FormPosTest, StoredPositionOffTheScreenComesBackToTheNearestPlaceInside) {
     const QRect area = WorkAreaRect();
     StoreText("Maximized=0\nWidth=350\nHeight=450\nLeft=5000\nTop=-3000\n");
-    TFormPos::RestorePlacement(ProductKey, &window_);
+    TFormPos().RestorePlacement(ProductKey, &window_);
     EXPECT_EQ(window_.geometry(), QRect(area.right() + 1 - 350, area.top(), 350, 450));
 }
 
@@ -101,7 +101,7 @@ TEST_F(FormPosTest, PartialSetsApplyOnlyWhatIsComplete) {
         window.setWindowFlag(Qt::FramelessWindowHint);
         window.setGeometry(DesignBounds);
 
-        TFormPos::RestorePlacement(ProductKey, &window);
+        TFormPos().RestorePlacement(ProductKey, &window);
 
         EXPECT_EQ(IsMaximized(&window), c.maximized);
         EXPECT_EQ(NormalGeometry(&window), c.expected);
@@ -110,7 +110,7 @@ TEST_F(FormPosTest, PartialSetsApplyOnlyWhatIsComplete) {
 
 TEST_F(FormPosTest, StoredSizeBelowTheMinimumOpensAtTheMinimum) {
     StoreText("Maximized=0\nWidth=100\nHeight=50\nLeft=30\nTop=40\n");
-    TFormPos::RestorePlacement(ProductKey, &window_);
+    TFormPos().RestorePlacement(ProductKey, &window_);
     EXPECT_EQ(window_.geometry(), QRect(QPoint(30, 40), MinimumSize));
 }
 
@@ -126,7 +126,7 @@ TEST_F(FormPosTest, ValueOfTheWrongTypeCountsAsMissing) {
                                                   "\nHeight=450\nLeft=30\nTop=40\n");
         QWidget badSize;
         badSize.setGeometry(DesignBounds);
-        TFormPos::RestorePlacement(ProductKey, &badSize);
+        TFormPos().RestorePlacement(ProductKey, &badSize);
         EXPECT_EQ(badSize.geometry(), DesignBounds);
 
         // A bad left: size applied, position kept.
@@ -135,7 +135,7 @@ TEST_F(FormPosTest, ValueOfTheWrongTypeCountsAsMissing) {
                          "\nTop=40\n");
         QWidget badLeft;
         badLeft.setGeometry(DesignBounds);
-        TFormPos::RestorePlacement(ProductKey, &badLeft);
+        TFormPos().RestorePlacement(ProductKey, &badLeft);
         EXPECT_EQ(badLeft.geometry(), QRect(DesignBounds.topLeft(), QSize(350, 450)));
     }
 }
@@ -148,7 +148,7 @@ TEST_F(FormPosTest, NumbersWrittenAsNumbersMustFitIn32Bits) {
         settings.setValue(QStringLiteral("Width"), qlonglong(1) << 32 | 350);
         settings.setValue(QStringLiteral("Height"), 450);
     }
-    TFormPos::RestorePlacement(ProductKey, &window_);
+    TFormPos().RestorePlacement(ProductKey, &window_);
     EXPECT_EQ(window_.geometry(), DesignBounds);
 }
 
@@ -157,7 +157,7 @@ TEST_F(FormPosTest, ClosingMaximisedStoresTheNormalBoundsAndReopensMaximised) {
     SetMaximized(&window_, true);
     ASSERT_EQ(window_.geometry(), WorkAreaRect());
 
-    TFormPos::SavePlacement(ProductKey, &window_, true);
+    TFormPos().SavePlacement(ProductKey, &window_, true);
 
     EXPECT_EQ(Stored("Maximized"), 1);
     EXPECT_EQ(Stored("Width"), DesignBounds.width());
@@ -170,7 +170,7 @@ TEST_F(FormPosTest, ClosingMaximisedStoresTheNormalBoundsAndReopensMaximised) {
     reopened.setWindowFlag(Qt::FramelessWindowHint);
     reopened.setMinimumSize(MinimumSize);
     reopened.setGeometry(10, 10, 320, 410);
-    TFormPos::RestorePlacement(ProductKey, &reopened);
+    TFormPos().RestorePlacement(ProductKey, &reopened);
     reopened.show();
     EXPECT_TRUE(IsMaximized(&reopened));
     EXPECT_EQ(reopened.geometry(), WorkAreaRect());
@@ -183,7 +183,7 @@ TEST_F(FormPosTest, ClosingMaximisedStoresTheNormalBoundsAndReopensMaximised) {
 TEST_F(FormPosTest, MaximisedWindowReturnsToNormalBoundsInsideTheWorkArea) {
     const QRect area = WorkAreaRect();
     StoreText("Maximized=1\nWidth=350\nHeight=450\nLeft=5000\nTop=40\n");
-    TFormPos::RestorePlacement(ProductKey, &window_);
+    TFormPos().RestorePlacement(ProductKey, &window_);
     ASSERT_TRUE(IsMaximized(&window_));
 
     SetMaximized(&window_, false);
@@ -192,7 +192,7 @@ TEST_F(FormPosTest, MaximisedWindowReturnsToNormalBoundsInsideTheWorkArea) {
 
 TEST_F(FormPosTest, SavingWithoutPositionLeavesTheStoredPositionAlone) {
     StoreText("Maximized=1\nWidth=1\nHeight=1\nLeft=30\nTop=40\n");
-    TFormPos::SavePlacement(ProductKey, &window_, false);
+    TFormPos().SavePlacement(ProductKey, &window_, false);
     EXPECT_EQ(Stored("Maximized"), 0);
     EXPECT_EQ(Stored("Width"), DesignBounds.width());
     EXPECT_EQ(Stored("Height"), DesignBounds.height());

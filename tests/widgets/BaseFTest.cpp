@@ -1,6 +1,6 @@
 #include "widgets/BaseF.h"
 
-#include "util/WindowUtils.h"
+#include "widgets/WindowUtils.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,9 +1,10 @@
 #include "ui/dialogs/CategoryF.h"
 
-#include "app/DataFiles.h"
-#include "ui/dialogs/MessageBoxes.h"
+#include "data/DataFiles.h"
+#include "ui/common/CategoryFilter.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/Pictures.h"
 #include "ui/dialogs/NewCategoryF.h"
-#include "ui/main/Pictures.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -31,8 +32,9 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, QPoint position
 
 } // namespace
 
-TCategoryForm::TCategoryForm(TDataFiles& files, TNewCategoryForm& newCategoryForm, QWidget* parent)
-    : TBaseForm(parent), files_(files), newCategoryForm_(newCategoryForm) {
+TCategoryForm::TCategoryForm(TDataFiles& files, TNewCategoryForm& newCategoryForm,
+                             TCategoryFilter& filter, QWidget* parent)
+    : TBaseForm(parent), files_(files), newCategoryForm_(newCategoryForm), filter_(filter) {
     setWindowTitle(QStringLiteral("Master Categories"));
     SetTitle(QStringLiteral("Master Categories"));
     SetSubTitle(QStringLiteral("Edit the available categories"));
@@ -89,16 +91,6 @@ void TCategoryForm::CreateControls() {
     connect(cancelButton_, &QPushButton::clicked, this, &TCategoryForm::reject);
 }
 
-void TCategoryForm::SetCommitted(std::function<void()> committed) {
-    committed_ = std::move(committed);
-}
-
-void TCategoryForm::SetFilterCaption(std::function<QString()> get,
-                                     std::function<void(const QString&)> set) {
-    getFilterCaption_ = std::move(get);
-    setFilterCaption_ = std::move(set);
-}
-
 void TCategoryForm::EditCategories() {
     if (isVisible())
         return;
@@ -142,19 +134,16 @@ void TCategoryForm::AppendEntry(const TCategoryEntry& entry) {
     item->setData(0, ImageRole, entry.Image);
 }
 
-// Writes the working copy into the task document; the list and the filter
+// Writes the working copy into the task document; the menus and the list
 // of the main window follow through `committed`.
 void TCategoryForm::CommitCategoryList() {
     const TXMLToDoDataType data = files_.Tasks().ToDoData();
     StoreCategoryList(data.Categories(), WorkingCopy());
-    if (getFilterCaption_ && setFilterCaption_) {
-        const QString caption = getFilterCaption_();
-        const QString reconciled = ReconcileTaskCategories(data, caption);
-        if (reconciled != caption)
-            setFilterCaption_(reconciled);
-    }
-    if (committed_)
-        committed_();
+    const QString caption = filter_.CategoryCaption();
+    const QString reconciled = ReconcileTaskCategories(data, caption);
+    if (reconciled != caption)
+        filter_.SetCategoryCaption(reconciled);
+    emit committed();
 }
 
 void TCategoryForm::UpdateDeleteButton() {

@@ -3,10 +3,9 @@
 #include "data/CategoryOperations.h"
 #include "widgets/BaseF.h"
 
-#include <functional>
-
 class QPushButton;
 class QTreeWidget;
+class TCategoryFilter;
 class TDataFiles;
 class TNewCategoryForm;
 
@@ -17,18 +16,16 @@ class TCategoryForm final : public TBaseForm {
     Q_OBJECT
 
 public:
-    TCategoryForm(TDataFiles& files, TNewCategoryForm& newCategoryForm, QWidget* parent = nullptr);
+    // `filter` is the main list's category filter, which a commit
+    // reconciles with the new list.
+    TCategoryForm(TDataFiles& files, TNewCategoryForm& newCategoryForm, TCategoryFilter& filter,
+                  QWidget* parent = nullptr);
 
     // The single entry point: loads the stored list and shows the dialog
     // modally (nothing while it is showing already). On OK the list is
     // stored, the tasks and the category filter are reconciled with it and
-    // `committed` runs, which rebuilds the category menus and the task list.
-    // No file is written here.
+    // `committed` is reported. No file is written here.
     void EditCategories();
-
-    void SetCommitted(std::function<void()> committed);
-    // Reads and sets the caption of the main list's category filter.
-    void SetFilterCaption(std::function<QString()> get, std::function<void(const QString&)> set);
 
     // The working copy: the list's entries, in order.
     TCategoryList WorkingCopy() const;
@@ -39,6 +36,11 @@ public:
     QPushButton* ResetButton() const { return resetButton_; }
     QPushButton* OkButton() const { return okButton_; }
     QPushButton* CancelButton() const { return cancelButton_; }
+
+signals:
+    // The task document holds the new list: the category menus and the
+    // task list follow.
+    void committed();
 
 protected:
     void FormShow() override;
@@ -58,9 +60,7 @@ private:
 
     TDataFiles& files_;
     TNewCategoryForm& newCategoryForm_;
-    std::function<void()> committed_;
-    std::function<QString()> getFilterCaption_;
-    std::function<void(const QString&)> setFilterCaption_;
+    TCategoryFilter& filter_;
 
     QTreeWidget* categoriesLV_ = nullptr;
     QPushButton* addButton_ = nullptr;

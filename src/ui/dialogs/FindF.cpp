@@ -1,15 +1,16 @@
 #include "ui/dialogs/FindF.h"
 
-#include "app/DataFiles.h"
-#include "app/ErrorHandler.h"
+#include "data/DataFiles.h"
 #include "data/TaskOperations.h"
-#include "ui/dialogs/MessageBoxes.h"
-#include "ui/main/Pictures.h"
-#include "util/WindowUtils.h"
+#include "ui/common/GuardedCommand.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/Pictures.h"
+#include "ui/common/TaskNavigator.h"
 #include "widgets/DaColors.h"
 #include "widgets/DaGradientU.h"
 #include "widgets/DaPanelU.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/WindowUtils.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -121,6 +122,8 @@ private:
 // row under the pointer is underlined and shows the hand cursor, like a
 // link; only a click or the keyboard selects.
 class TFindResultsView final : public QTreeView {
+    Q_OBJECT
+
 public:
     TFindResultsView(TFindResultsModel* model, QWidget* parent) : QTreeView(parent), model_(model) {
         setModel(model);
@@ -148,8 +151,9 @@ public:
         connect(model, &QAbstractItemModel::modelReset, this, [this] { SetHotRow(-1); });
     }
 
-    std::function<void()> onDoubleClick = [] {
-    };
+signals:
+    // A double click with the left button anywhere in the list.
+    void doubleClickedAnywhere();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override {
@@ -167,7 +171,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         QTreeView::mouseDoubleClickEvent(event);
         if (event->button() == Qt::LeftButton)
-            onDoubleClick();
+            emit doubleClickedAnywhere();
     }
 
 private:
@@ -184,7 +188,8 @@ private:
     TFindResultsModel* model_;
 };
 
-TFindForm::TFindForm(TDataFiles& files, QWidget* parent) : TBaseForm(parent), files_(files) {
+TFindForm::TFindForm(TDataFiles& files, TTaskNavigator& navigator, QWidget* parent)
+    : TBaseForm(parent), files_(files), navigator_(navigator) {
     setWindowTitle(QStringLiteral("Find"));
     SetTitle(QStringLiteral("Find"));
     SetSubTitle(QStringLiteral("Just type in the phrase to search for"));
@@ -248,9 +253,8 @@ void TFindForm::CreateResultsArea() {
     resultsModel_ = new TFindResultsModel(this);
     resultsLV_ = new TFindResultsView(resultsModel_, resultsArea_);
     resultsLV_->setGeometry(listRect);
-    resultsLV_->onDoubleClick = [this] {
-        RunGuarded([this] { ResultsLVDblClick(); });
-    };
+    connect(resultsLV_, &TFindResultsView::doubleClickedAnywhere, this,
+            [this] { RunGuarded([this] { ResultsLVDblClick(); }); });
     connect(resultsLV_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
                 // The row left first, then the row chosen, so the main window
@@ -282,10 +286,6 @@ void TFindForm::CreateResultsArea() {
 
 QTreeView* TFindForm::ResultsLV() const {
     return resultsLV_;
-}
-
-void TFindForm::SetHooks(THooks hooks) {
-    hooks_ = std::move(hooks);
 }
 
 void TFindForm::ShowFind() {
@@ -360,18 +360,18 @@ void TFindForm::ResultsLVDblClick() {
     if (selected.isEmpty())
         return;
     const TXMLToDoType task = LiveTask(selected.first().row());
-    if (task && hooks_.editTask)
-        hooks_.editTask(task);
+    if (task)
+        emit editTaskRequested(task);
 }
 
 void TFindForm::GoToTask(const TXMLToDoType& task) {
     if (!task || !ContainsTask(files_.Tasks().ToDoData().TaskData(), task))
         return;
-    if (!hooks_.tabCount || !hooks_.selectTab || !hooks_.selectTaskRow)
-        return;
     const int tab = task.Tab();
-    if (tab < 0 || tab >= hooks_.tabCount())
+    if (tab < 0 || tab >= navigator_.TabCount())
         return;
-    hooks_.selectTab(tab);
-    hooks_.selectTaskRow(task);
+    navigator_.SelectTab(tab);
+    navigator_.SelectTaskRow(task);
 }
+
+#include "FindF.moc"

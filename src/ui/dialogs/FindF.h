@@ -4,8 +4,6 @@
 #include "data/ToDoU.h"
 #include "widgets/BaseF.h"
 
-#include <functional>
-
 class QComboBox;
 class QPushButton;
 class QTreeView;
@@ -14,6 +12,7 @@ class TDaPanel;
 class TDataFiles;
 class TFindResultsModel;
 class TFindResultsView;
+class TTaskNavigator;
 
 // The find dialog: searches the subjects and notes of all tasks for a text,
 // lists the matches and takes the user to one. Selecting a result shows
@@ -28,18 +27,9 @@ class TFindForm final : public TBaseForm {
     Q_OBJECT
 
 public:
-    TFindForm(TDataFiles& files, QWidget* parent = nullptr);
+    // `navigator` takes the user to a result in the main window.
+    TFindForm(TDataFiles& files, TTaskNavigator& navigator, QWidget* parent = nullptr);
     ~TFindForm() override;
-
-    // What the dialog asks of the main window. Until set, nothing happens.
-    struct THooks {
-        std::function<int()> tabCount;      // number of tabs in the strip
-        std::function<void(int)> selectTab; // select a tab (rebuilds the list)
-        std::function<bool(const TXMLToDoType&)>
-            selectTaskRow; // select the task's row when shown; false when not shown
-        std::function<void(const TXMLToDoType&)> editTask; // EditTask
-    };
-    void SetHooks(THooks hooks);
 
     // Collapses the dialog, empties the results and shows it modally. The
     // text and the history stay. Ignored while the dialog is showing.
@@ -65,6 +55,10 @@ public:
     // The task a result row was found for.
     TXMLToDoType ResultTask(int row) const;
 
+signals:
+    // A result was double-clicked: the task goes to the editor.
+    void editTaskRequested(const TXMLToDoType& task);
+
 protected:
     void FormShow() override;
 
@@ -83,7 +77,7 @@ private:
     TXMLToDoType LiveTask(int row) const;
 
     TDataFiles& files_;
-    THooks hooks_;
+    TTaskNavigator& navigator_;
     TSearchHistory history_;
     // Rebuilding the results unselects rows; that is not the user choosing.
     bool rebuilding_ = false;

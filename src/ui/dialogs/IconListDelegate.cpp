@@ -1,6 +1,6 @@
 #include "ui/dialogs/IconListDelegate.h"
 
-#include "ui/main/Pictures.h"
+#include "ui/common/Pictures.h"
 
 #include <QPainter>
 #include <QPixmap>

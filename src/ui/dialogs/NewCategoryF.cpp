@@ -1,7 +1,7 @@
 #include "ui/dialogs/NewCategoryF.h"
 
-#include "ui/dialogs/MessageBoxes.h"
-#include "ui/main/Pictures.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/Pictures.h"
 #include "widgets/PlainLabel.h"
 
 #include <QApplication>

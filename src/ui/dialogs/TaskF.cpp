@@ -1,15 +1,15 @@
 #include "ui/dialogs/TaskF.h"
 
-#include "app/DataFiles.h"
-#include "app/ErrorHandler.h"
+#include "data/DataFiles.h"
 #include "data/DueText.h"
 #include "data/TaskOperations.h"
 #include "data/ValueForms.h"
-#include "ui/dialogs/FileChoosers.h"
+#include "system/Shell.h"
+#include "ui/common/FileChoosers.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/Pictures.h"
 #include "ui/dialogs/IconListDelegate.h"
-#include "ui/dialogs/MessageBoxes.h"
-#include "ui/main/Pictures.h"
-#include "util/ShellOpen.h"
+#include "util/Clock.h"
 #include "util/TextLines.h"
 
 #include <QButtonGroup>
@@ -61,85 +61,68 @@ QString StoredNotes(const QString& memoText) {
     return QString(memoText).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-int FirstTab() {
-    return 0;
-}
-
-void Nothing() {}
-
 } // namespace
 
-TTaskForm::TTaskForm(TDataFiles& files, QWidget* parent) : TBaseForm(parent), files_(files) {
+TTaskForm::TTaskForm(TDataFiles& files, const TClock& clock, TShell& shell, QWidget* parent)
+    : TBaseForm(parent), files_(files), clock_(clock), shell_(shell) {
     setObjectName(QStringLiteral("TaskForm"));
     resize(FormSize);
     SetIcon(Pictures::ToolbarIcon(Pictures::ToolbarPicture::EditTask).pixmap(32, 32));
     BuildControls();
     ConnectHandlers();
-    SetHooks({});
 }
 
-// A hook left out does nothing; a new task then goes to the first tab.
-void TTaskForm::SetHooks(THooks hooks) {
-    hooks_ = std::move(hooks);
-    if (!hooks_.currentTab)
-        hooks_.currentTab = FirstTab;
-    if (!hooks_.refreshTaskList)
-        hooks_.refreshTaskList = Nothing;
-    if (!hooks_.editCategories)
-        hooks_.editCategories = Nothing;
-}
-
-void TTaskForm::SetClock(std::function<QDateTime()> now) {
-    now_ = std::move(now);
+QDateTime TTaskForm::Now() const {
+    return clock_.Now();
 }
 
 // Every handler listens to the control's change, so the enabled states and
 // the due text follow a value whether the user or LoadTask changed it.
 void TTaskForm::ConnectHandlers() {
-    connect(DueDateCB, &QGroupBox::toggled, this, &TTaskForm::DueDateCBClick);
-    connect(DueDateDTP, &QDateEdit::dateChanged, this, &TTaskForm::UpdateDueText);
-    connect(UseReminderCB, &QCheckBox::toggled, this, &TTaskForm::UpdateReminderControls);
-    connect(PlaySoundCB, &QCheckBox::toggled, this, &TTaskForm::UpdateReminderControls);
-    connect(SoundFileEdit, &QLineEdit::textChanged, this, &TTaskForm::UpdateReminderControls);
-    connect(AttachmentEdit, &QLineEdit::textChanged, this, &TTaskForm::AttachmentEditChange);
-    connect(SoundEllipsis, &QPushButton::clicked, this, &TTaskForm::SoundEllipsisClick);
-    connect(BrowseBtn, &QPushButton::clicked, this, &TTaskForm::BrowseBtnClick);
-    connect(BrowseForFileTBX, &QAction::triggered, this, &TTaskForm::BrowseForFileTBXClick);
-    connect(BrowseForFolderTBX, &QAction::triggered, this, &TTaskForm::BrowseForFolderTBXClick);
-    connect(OpenBtn, &QPushButton::clicked, this, &TTaskForm::OpenBtnClick);
-    connect(EditCategoriesButton, &QPushButton::clicked, this,
+    connect(dueDateCB_, &QGroupBox::toggled, this, &TTaskForm::DueDateCBClick);
+    connect(dueDateDTP_, &QDateEdit::dateChanged, this, &TTaskForm::UpdateDueText);
+    connect(useReminderCB_, &QCheckBox::toggled, this, &TTaskForm::UpdateReminderControls);
+    connect(playSoundCB_, &QCheckBox::toggled, this, &TTaskForm::UpdateReminderControls);
+    connect(soundFileEdit_, &QLineEdit::textChanged, this, &TTaskForm::UpdateReminderControls);
+    connect(attachmentEdit_, &QLineEdit::textChanged, this, &TTaskForm::AttachmentEditChange);
+    connect(soundEllipsis_, &QPushButton::clicked, this, &TTaskForm::SoundEllipsisClick);
+    connect(browseBtn_, &QPushButton::clicked, this, &TTaskForm::BrowseBtnClick);
+    connect(browseForFileTBX_, &QAction::triggered, this, &TTaskForm::BrowseForFileTBXClick);
+    connect(browseForFolderTBX_, &QAction::triggered, this, &TTaskForm::BrowseForFolderTBXClick);
+    connect(openBtn_, &QPushButton::clicked, this, &TTaskForm::OpenBtnClick);
+    connect(editCategoriesButton_, &QPushButton::clicked, this,
             &TTaskForm::EditCategoriesButtonClick);
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // ---------------------------------------------------------------------------
 // Entry points
 
-void TTaskForm::NewTask() {
+void TTaskForm::NewTask(int tab) {
     if (isVisible())
         return;
     SetMode(QStringLiteral("Add New Task"), QStringLiteral("Enter the data for a new task"));
     SetEarliestDates(Now().date());
     SetAddModeDefaults();
-    TaskPageControl->setCurrentWidget(TaskPage);
-    SubjectEdit->setFocus();
+    taskPageControl_->setCurrentWidget(taskPage_);
+    subjectEdit_->setFocus();
     if (exec() != QDialog::Accepted)
         return;
 
     const TXMLToDoType task = files_.Tasks().ToDoData().TaskData().Add();
-    task.SetTab(hooks_.currentTab());
+    task.SetTab(tab);
     task.SetCompleted(false);
     StoreTask(task);
-    hooks_.refreshTaskList();
+    emit taskAdded();
 }
 
 void TTaskForm::EditTask(const TXMLToDoType& task) {
-    OpenOnTask(task, TaskPage, SubjectEdit);
+    OpenOnTask(task, taskPage_, subjectEdit_);
 }
 
 void TTaskForm::ViewTaskDetails(const TXMLToDoType& task) {
-    OpenOnTask(task, DetailsPage, NotesMemo);
+    OpenOnTask(task, detailsPage_, notesMemo_);
 }
 
 void TTaskForm::OpenOnTask(const TXMLToDoType& task, QWidget* page, QWidget* focus) {
@@ -150,7 +133,7 @@ void TTaskForm::OpenOnTask(const TXMLToDoType& task, QWidget* page, QWidget* foc
         return;
     }
     LoadTask(task);
-    TaskPageControl->setCurrentWidget(page);
+    taskPageControl_->setCurrentWidget(page);
     focus->setFocus();
     if (exec() != QDialog::Accepted)
         return;
@@ -168,13 +151,13 @@ bool TTaskForm::StillInDocument(const TXMLToDoType& task) {
 }
 
 void TTaskForm::RebuildCategoryList() {
-    CategoryCB->clear();
+    categoryCB_->clear();
     const TXMLCategoriesType categories = files_.Tasks().ToDoData().Categories();
     for (int i = 0; i < categories.Count(); ++i) {
         const TXMLCategoryType category = categories.Category(i);
-        CategoryCB->addItem(ListIcon(category.Image()), category.Name());
+        categoryCB_->addItem(ListIcon(category.Image()), category.Name());
     }
-    CategoryCB->setCurrentIndex(-1);
+    categoryCB_->setCurrentIndex(-1);
 }
 
 // ---------------------------------------------------------------------------
@@ -187,96 +170,96 @@ void TTaskForm::SetMode(const QString& caption, const QString& subTitle) {
 }
 
 void TTaskForm::SetEarliestDates(QDate earliest) {
-    DueDateDTP->setMinimumDate(earliest);
-    ReminderDateDTP->setMinimumDate(earliest);
+    dueDateDTP_->setMinimumDate(earliest);
+    reminderDateDTP_->setMinimumDate(earliest);
 }
 
 void TTaskForm::SetAddModeDefaults() {
     const QDateTime now = Now();
-    SubjectEdit->clear();
-    DueDateCB->setChecked(false);
-    DueDateDTP->setDate(now.date());
-    PriorityCB->setCurrentIndex(1);
-    CategoryCB->setCurrentIndex(CategoryCB->count() > 0 ? 0 : -1);
-    UseReminderCB->setChecked(false);
-    ReminderDateDTP->setDate(now.addDays(1).date());
-    ReminderTime->setTime(now.time());
-    PlaySoundCB->setChecked(true);
+    subjectEdit_->clear();
+    dueDateCB_->setChecked(false);
+    dueDateDTP_->setDate(now.date());
+    priorityCB_->setCurrentIndex(1);
+    categoryCB_->setCurrentIndex(categoryCB_->count() > 0 ? 0 : -1);
+    useReminderCB_->setChecked(false);
+    reminderDateDTP_->setDate(now.addDays(1).date());
+    reminderTime_->setTime(now.time());
+    playSoundCB_->setChecked(true);
     // The data folder is the executable's folder.
-    SoundFileEdit->setText(files_.Paths().Folder + QStringLiteral("Beep.wav"));
+    soundFileEdit_->setText(files_.Paths().Folder + QStringLiteral("Beep.wav"));
     ChooseNotification(0);
-    NotesMemo->clear();
-    AttachmentEdit->clear();
+    notesMemo_->clear();
+    attachmentEdit_->clear();
 }
 
 void TTaskForm::LoadTask(const TXMLToDoType& task) {
     SetMode(QStringLiteral("Edit Task"), QStringLiteral("Edit the data for the current task"));
     SetEarliestDates(EarliestSelectableDate());
 
-    SubjectEdit->setText(task.Subject());
-    DueDateCB->setChecked(task.UseDueDate());
-    DueDateDTP->setDate(ValueForms::DateFromDayNumber(task.DueDate()));
+    subjectEdit_->setText(task.Subject());
+    dueDateCB_->setChecked(task.UseDueDate());
+    dueDateDTP_->setDate(ValueForms::DateFromDayNumber(task.DueDate()));
     const int priority = task.Priority();
-    PriorityCB->setCurrentIndex(priority >= 0 && priority <= 2 ? priority : -1);
+    priorityCB_->setCurrentIndex(priority >= 0 && priority <= 2 ? priority : -1);
     ChooseCategory(task.Category());
 
     const TXMLReminderType reminder = task.Reminder();
-    UseReminderCB->setChecked(reminder.Enabled());
+    useReminderCB_->setChecked(reminder.Enabled());
     // A reminder that is off shows when it would come due if turned on now.
     const QDateTime now = Now();
-    const TDayAndTime when = UseReminderCB->isChecked()
+    const TDayAndTime when = useReminderCB_->isChecked()
                                  ? SplitDateTime(reminder.Time())
                                  : TDayAndTime{now.date().addDays(1), now.time()};
-    ReminderDateDTP->setDate(when.day);
-    ReminderTime->setTime(when.time);
-    PlaySoundCB->setChecked(reminder.UseSound());
-    SoundFileEdit->setText(reminder.Sound());
+    reminderDateDTP_->setDate(when.day);
+    reminderTime_->setTime(when.time);
+    playSoundCB_->setChecked(reminder.UseSound());
+    soundFileEdit_->setText(reminder.Sound());
     ChooseNotification(reminder.SysTrayNotify());
 
-    NotesMemo->setPlainText(MemoText(task.Description()));
-    AttachmentEdit->setText(task.Attachment());
+    notesMemo_->setPlainText(MemoText(task.Description()));
+    attachmentEdit_->setText(task.Attachment());
 }
 
 // The stored text may differ from the list's entry in letter case.
 void TTaskForm::ChooseCategory(const QString& name) {
-    for (int i = 0; i < CategoryCB->count(); ++i) {
-        if (CategoryCB->itemText(i).compare(name, Qt::CaseInsensitive) == 0) {
-            CategoryCB->setCurrentIndex(i);
+    for (int i = 0; i < categoryCB_->count(); ++i) {
+        if (categoryCB_->itemText(i).compare(name, Qt::CaseInsensitive) == 0) {
+            categoryCB_->setCurrentIndex(i);
             return;
         }
     }
-    CategoryCB->setCurrentIndex(-1);
+    categoryCB_->setCurrentIndex(-1);
 }
 
 // A position above 1 chooses the balloon; a negative one chooses nothing.
 void TTaskForm::ChooseNotification(int position) {
     if (position >= 0) {
-        VisualNotification->button(std::min(position, 1))->setChecked(true);
+        visualNotification_->button(std::min(position, 1))->setChecked(true);
         return;
     }
-    VisualNotification->setExclusive(false);
-    for (QAbstractButton* button : VisualNotification->buttons())
+    visualNotification_->setExclusive(false);
+    for (QAbstractButton* button : visualNotification_->buttons())
         button->setChecked(false);
-    VisualNotification->setExclusive(true);
+    visualNotification_->setExclusive(true);
 }
 
 void TTaskForm::StoreTask(const TXMLToDoType& task) {
-    task.SetSubject(SubjectEdit->text());
-    task.SetUseDueDate(DueDateCB->isChecked());
-    task.SetDueDate(ValueForms::DayNumberFromDate(DueDateDTP->date()));
-    task.SetPriority(PriorityCB->currentIndex());
-    task.SetCategory(CategoryCB->currentIndex() >= 0 ? CategoryCB->currentText() : QString());
+    task.SetSubject(subjectEdit_->text());
+    task.SetUseDueDate(dueDateCB_->isChecked());
+    task.SetDueDate(ValueForms::DayNumberFromDate(dueDateDTP_->date()));
+    task.SetPriority(priorityCB_->currentIndex());
+    task.SetCategory(categoryCB_->currentIndex() >= 0 ? categoryCB_->currentText() : QString());
 
     const TXMLReminderType reminder = task.Reminder();
-    reminder.SetEnabled(UseReminderCB->isChecked());
-    reminder.SetTime(CombineDateAndTime(ValueForms::DayNumberFromDate(ReminderDateDTP->date()),
-                                        DaysOfTime(ReminderTime->time())));
-    reminder.SetUseSound(PlaySoundCB->isChecked());
-    reminder.SetSound(SoundFileEdit->text());
-    reminder.SetSysTrayNotify(VisualNotification->checkedId());
+    reminder.SetEnabled(useReminderCB_->isChecked());
+    reminder.SetTime(CombineDateAndTime(ValueForms::DayNumberFromDate(reminderDateDTP_->date()),
+                                        DaysOfTime(reminderTime_->time())));
+    reminder.SetUseSound(playSoundCB_->isChecked());
+    reminder.SetSound(soundFileEdit_->text());
+    reminder.SetSysTrayNotify(visualNotification_->checkedId());
 
-    task.SetDescription(StoredNotes(NotesMemo->toPlainText()));
-    task.SetAttachment(AttachmentEdit->text());
+    task.SetDescription(StoredNotes(notesMemo_->toPlainText()));
+    task.SetAttachment(attachmentEdit_->text());
     files_.SaveTasks();
 }
 
@@ -291,60 +274,60 @@ void TTaskForm::FormShow() {
 }
 
 void TTaskForm::UpdateReminderControls() {
-    const bool on = UseReminderCB->isChecked();
+    const bool on = useReminderCB_->isChecked();
     for (QWidget* control :
-         {static_cast<QWidget*>(ReminderDateDTP), static_cast<QWidget*>(ReminderTime),
-          static_cast<QWidget*>(PlaySoundCB), static_cast<QWidget*>(VisualNotificationGB)})
+         {static_cast<QWidget*>(reminderDateDTP_), static_cast<QWidget*>(reminderTime_),
+          static_cast<QWidget*>(playSoundCB_), static_cast<QWidget*>(visualNotificationGB_)})
         control->setEnabled(on);
-    const bool withSound = on && PlaySoundCB->isChecked();
-    SoundFileEdit->setEnabled(withSound);
-    SoundEllipsis->setEnabled(withSound);
+    const bool withSound = on && playSoundCB_->isChecked();
+    soundFileEdit_->setEnabled(withSound);
+    soundEllipsis_->setEnabled(withSound);
 }
 
 // Runs on showing and on every change of the due date; the text is not
 // refreshed while the dialog merely stays open across midnight.
 void TTaskForm::UpdateDueText() {
-    DueTimeLabel->setText(DueText(DueDateCB->isChecked(), DueDateDTP->date(), Now().date()));
+    dueTimeLabel_->setText(DueText(dueDateCB_->isChecked(), dueDateDTP_->date(), Now().date()));
 }
 
 void TTaskForm::DueDateCBClick() {
-    DueDateDTP->setEnabled(DueDateCB->isChecked());
+    dueDateDTP_->setEnabled(dueDateCB_->isChecked());
     UpdateDueText();
 }
 
 void TTaskForm::AttachmentEditChange() {
-    OpenBtn->setEnabled(!AttachmentEdit->text().isEmpty());
+    openBtn_->setEnabled(!attachmentEdit_->text().isEmpty());
 }
 
 // The file is not checked: an empty or missing sound is dealt with when
 // the reminder comes due.
 void TTaskForm::SoundEllipsisClick() {
     if (const auto path = ChooseFileToOpen(this, QStringLiteral("OpenSoundDialog"), SoundFilter,
-                                           SoundFileEdit->text()))
-        SoundFileEdit->setText(*path);
+                                           soundFileEdit_->text()))
+        soundFileEdit_->setText(*path);
 }
 
 void TTaskForm::BrowseBtnClick() {
-    BrowsePopup->popup(BrowseBtn->mapToGlobal(QPoint(0, BrowseBtn->height())));
+    browsePopup_->popup(browseBtn_->mapToGlobal(QPoint(0, browseBtn_->height())));
 }
 
 void TTaskForm::BrowseForFileTBXClick() {
     if (const auto path = ChooseFileToOpen(this, QStringLiteral("OpenAttachmentDialog"),
-                                           AttachmentFilter, AttachmentEdit->text()))
-        AttachmentEdit->setText(*path);
+                                           AttachmentFilter, attachmentEdit_->text()))
+        attachmentEdit_->setText(*path);
 }
 
 void TTaskForm::BrowseForFolderTBXClick() {
     if (const auto path = BrowseForFolder(this))
-        AttachmentEdit->setText(*path);
+        attachmentEdit_->setText(*path);
 }
 
 // The text is opened as typed, stored or not.
 void TTaskForm::OpenBtnClick() {
-    OpenDocument(AttachmentEdit->text(), QString());
+    shell_.OpenDocument(attachmentEdit_->text(), QString());
 }
 
 // On OK the master list rebuilds our list, after which no entry is chosen.
 void TTaskForm::EditCategoriesButtonClick() {
-    RunGuarded([this] { hooks_.editCategories(); });
+    emit categoriesRequested();
 }

@@ -4,7 +4,6 @@
 #include "widgets/BaseF.h"
 
 #include <QDateTime>
-#include <functional>
 
 class QAction;
 class QButtonGroup;
@@ -20,31 +19,27 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTimeEdit;
+class TClock;
 class TDataFiles;
+class TShell;
 
 // The task editor: the one dialog in which a task's fields are entered and
 // changed, in add mode (NewTask), edit mode (EditTask) and details mode
 // (ViewTaskDetails: edit mode opened on the notes). It keeps no copy of a
 // task: OK writes the controls into the task's element and saves the task
 // file at once, Cancel changes nothing. Every opening sets all controls.
-// The controls carry their design names as object names.
+// The controls carry their design names as object names. "Now" for the
+// add-mode defaults and the due text is the clock's.
 class TTaskForm final : public TBaseForm {
     Q_OBJECT
 
 public:
-    explicit TTaskForm(TDataFiles& files, QWidget* parent = nullptr);
-
-    // What the editor asks of the main window and of the category list.
-    struct THooks {
-        std::function<int()> currentTab;       // the main window's current tab number
-        std::function<void()> refreshTaskList; // after a new task has been stored
-        std::function<void()> editCategories;  // the master list; calls RebuildCategoryList on OK
-    };
-    void SetHooks(THooks hooks);
+    TTaskForm(TDataFiles& files, const TClock& clock, TShell& shell, QWidget* parent = nullptr);
 
     // Each shows the dialog modally and returns when it has closed. While
     // the dialog is showing, each returns at once and changes nothing.
-    void NewTask();
+    // On OK a new task goes to tab `tab`.
+    void NewTask(int tab);
     void EditTask(const TXMLToDoType& task);
     void ViewTaskDetails(const TXMLToDoType& task);
 
@@ -52,8 +47,12 @@ public:
     // order and with their icons; no entry is chosen afterwards.
     void RebuildCategoryList();
 
-    // "Now" for the add-mode defaults and the due text.
-    void SetClock(std::function<QDateTime()> now);
+signals:
+    // A new task has been stored and saved: the list shows it once rebuilt.
+    void taskAdded();
+    // The "..." button beside the categories: the master category list,
+    // which refills this dialog's list when it commits.
+    void categoriesRequested();
 
 protected:
     void FormShow() override;
@@ -78,7 +77,7 @@ private:
 
     void UpdateReminderControls();
     void UpdateDueText();
-    QDateTime Now() const { return now_(); }
+    QDateTime Now() const;
 
     void DueDateCBClick();
     void AttachmentEditChange();
@@ -90,42 +89,40 @@ private:
     void EditCategoriesButtonClick();
 
     TDataFiles& files_;
-    THooks hooks_;
-    std::function<QDateTime()> now_ = [] {
-        return QDateTime::currentDateTime();
-    };
+    const TClock& clock_;
+    TShell& shell_;
 
-    QTabWidget* TaskPageControl = nullptr;
-    QWidget* TaskPage = nullptr;
-    QWidget* ReminderPage = nullptr;
-    QWidget* DetailsPage = nullptr;
+    QTabWidget* taskPageControl_ = nullptr;
+    QWidget* taskPage_ = nullptr;
+    QWidget* reminderPage_ = nullptr;
+    QWidget* detailsPage_ = nullptr;
 
-    QLabel* DueTimeLabel = nullptr;
-    QLineEdit* SubjectEdit = nullptr;
-    QGroupBox* DueDateCB = nullptr; // the "Due Date" check box in the frame's caption
-    QDateEdit* DueDateDTP = nullptr;
-    QComboBox* PriorityCB = nullptr;
-    QComboBox* CategoryCB = nullptr;
-    QPushButton* EditCategoriesButton = nullptr;
+    QLabel* dueTimeLabel_ = nullptr;
+    QLineEdit* subjectEdit_ = nullptr;
+    QGroupBox* dueDateCB_ = nullptr; // the "Due Date" check box in the frame's caption
+    QDateEdit* dueDateDTP_ = nullptr;
+    QComboBox* priorityCB_ = nullptr;
+    QComboBox* categoryCB_ = nullptr;
+    QPushButton* editCategoriesButton_ = nullptr;
 
-    QCheckBox* UseReminderCB = nullptr;
-    QDateEdit* ReminderDateDTP = nullptr;
-    QTimeEdit* ReminderTime = nullptr;
-    QGroupBox* ReminderGB = nullptr;
-    QCheckBox* PlaySoundCB = nullptr;
-    QLineEdit* SoundFileEdit = nullptr;
-    QPushButton* SoundEllipsis = nullptr;
-    QGroupBox* VisualNotificationGB = nullptr;
-    QButtonGroup* VisualNotification = nullptr;
+    QCheckBox* useReminderCB_ = nullptr;
+    QDateEdit* reminderDateDTP_ = nullptr;
+    QTimeEdit* reminderTime_ = nullptr;
+    QGroupBox* reminderGB_ = nullptr;
+    QCheckBox* playSoundCB_ = nullptr;
+    QLineEdit* soundFileEdit_ = nullptr;
+    QPushButton* soundEllipsis_ = nullptr;
+    QGroupBox* visualNotificationGB_ = nullptr;
+    QButtonGroup* visualNotification_ = nullptr;
 
-    QPlainTextEdit* NotesMemo = nullptr;
-    QLineEdit* AttachmentEdit = nullptr;
-    QPushButton* BrowseBtn = nullptr;
-    QPushButton* OpenBtn = nullptr;
-    QMenu* BrowsePopup = nullptr;
-    QAction* BrowseForFileTBX = nullptr;
-    QAction* BrowseForFolderTBX = nullptr;
+    QPlainTextEdit* notesMemo_ = nullptr;
+    QLineEdit* attachmentEdit_ = nullptr;
+    QPushButton* browseBtn_ = nullptr;
+    QPushButton* openBtn_ = nullptr;
+    QMenu* browsePopup_ = nullptr;
+    QAction* browseForFileTBX_ = nullptr;
+    QAction* browseForFolderTBX_ = nullptr;
 
-    QPushButton* OkButton = nullptr;
-    QPushButton* CancelButton = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };

@@ -1,6 +1,6 @@
+#include "ui/common/Pictures.h"
 #include "ui/dialogs/IconListDelegate.h"
 #include "ui/dialogs/TaskF.h"
-#include "ui/main/Pictures.h"
 #include "widgets/PlainLabel.h"
 
 #include <QButtonGroup>
@@ -58,18 +58,18 @@ QPixmap DueClockPicture(qreal pixelRatio) {
 } // namespace
 
 void TTaskForm::BuildControls() {
-    TaskPageControl = Named(new QTabWidget, "TaskPageControl");
-    TaskPage = BuildTaskPage();
-    ReminderPage = BuildReminderPage();
-    DetailsPage = BuildDetailsPage();
-    TaskPageControl->addTab(TaskPage, QStringLiteral("Task"));
-    TaskPageControl->addTab(ReminderPage, QStringLiteral("Reminder"));
-    TaskPageControl->addTab(DetailsPage, QStringLiteral("Details"));
+    taskPageControl_ = Named(new QTabWidget, "TaskPageControl");
+    taskPage_ = BuildTaskPage();
+    reminderPage_ = BuildReminderPage();
+    detailsPage_ = BuildDetailsPage();
+    taskPageControl_->addTab(taskPage_, QStringLiteral("Task"));
+    taskPageControl_->addTab(reminderPage_, QStringLiteral("Reminder"));
+    taskPageControl_->addTab(detailsPage_, QStringLiteral("Details"));
 
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(8);
-    layout->addWidget(TaskPageControl, 1);
+    layout->addWidget(taskPageControl_, 1);
     layout->addLayout(BuildButtons());
 }
 
@@ -81,44 +81,44 @@ QWidget* TTaskForm::BuildTaskPage() {
         "QFrame#DueStrip { background-color: #FFFFE1; border: 1px solid #E3D9A6; }"));
     auto* picture = new QLabel;
     picture->setPixmap(DueClockPicture(devicePixelRatioF()));
-    DueTimeLabel = Named(MakePlainLabel(QString()), "DueTimeLabel");
+    dueTimeLabel_ = Named(MakePlainLabel(QString()), "DueTimeLabel");
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(6, 3, 6, 3);
     stripLayout->addWidget(picture);
-    stripLayout->addWidget(DueTimeLabel, 1);
+    stripLayout->addWidget(dueTimeLabel_, 1);
 
-    SubjectEdit = Named(new QLineEdit, "SubjectEdit");
+    subjectEdit_ = Named(new QLineEdit, "SubjectEdit");
 
-    DueDateCB = Named(new QGroupBox(QStringLiteral("Due Date")), "DueDateCB");
-    DueDateCB->setCheckable(true);
-    DueDateDTP = Named(new QDateEdit, "DueDateDTP");
-    DueDateDTP->setCalendarPopup(true);
-    auto* dueLayout = new QVBoxLayout(DueDateCB);
-    dueLayout->addWidget(DueDateDTP);
+    dueDateCB_ = Named(new QGroupBox(QStringLiteral("Due Date")), "DueDateCB");
+    dueDateCB_->setCheckable(true);
+    dueDateDTP_ = Named(new QDateEdit, "DueDateDTP");
+    dueDateDTP_->setCalendarPopup(true);
+    auto* dueLayout = new QVBoxLayout(dueDateCB_);
+    dueLayout->addWidget(dueDateDTP_);
     dueLayout->addStretch();
 
-    PriorityCB = Named(new QComboBox, "PriorityCB");
-    PriorityCB->setItemDelegate(new TIconListDelegate(PriorityCB));
+    priorityCB_ = Named(new QComboBox, "PriorityCB");
+    priorityCB_->setItemDelegate(new TIconListDelegate(priorityCB_));
     // The list's icons: 2 marks low priority, 1 high, none normal.
-    PriorityCB->addItem(ListIcon(Pictures::LowPriorityIcon), QStringLiteral("Low"));
-    PriorityCB->addItem(ListIcon(0), QStringLiteral("Normal"));
-    PriorityCB->addItem(ListIcon(Pictures::HighPriorityIcon), QStringLiteral("High"));
+    priorityCB_->addItem(ListIcon(Pictures::LowPriorityIcon), QStringLiteral("Low"));
+    priorityCB_->addItem(ListIcon(0), QStringLiteral("Normal"));
+    priorityCB_->addItem(ListIcon(Pictures::HighPriorityIcon), QStringLiteral("High"));
 
-    CategoryCB = Named(new QComboBox, "CategoryCB");
-    CategoryCB->setItemDelegate(new TIconListDelegate(CategoryCB));
-    EditCategoriesButton = SmallButton(QStringLiteral("..."), "EditCategoriesButton", false);
+    categoryCB_ = Named(new QComboBox, "CategoryCB");
+    categoryCB_->setItemDelegate(new TIconListDelegate(categoryCB_));
+    editCategoriesButton_ = SmallButton(QStringLiteral("..."), "EditCategoriesButton", false);
 
     auto* choices = new QGridLayout;
     choices->addWidget(MakePlainLabel(QStringLiteral("Priority:")), 0, 0);
-    choices->addWidget(PriorityCB, 0, 1);
+    choices->addWidget(priorityCB_, 0, 1);
     choices->addWidget(MakePlainLabel(QStringLiteral("Category:")), 1, 0);
-    choices->addWidget(CategoryCB, 1, 1);
-    choices->addWidget(EditCategoriesButton, 1, 2);
+    choices->addWidget(categoryCB_, 1, 1);
+    choices->addWidget(editCategoriesButton_, 1, 2);
     choices->setColumnStretch(1, 1);
     choices->setRowStretch(2, 1);
 
     auto* dateAndChoices = new QHBoxLayout;
-    dateAndChoices->addWidget(DueDateCB);
+    dateAndChoices->addWidget(dueDateCB_);
     dateAndChoices->addSpacing(6);
     dateAndChoices->addLayout(choices, 1);
 
@@ -126,7 +126,7 @@ QWidget* TTaskForm::BuildTaskPage() {
     layout->addWidget(strip);
     layout->addSpacing(4);
     layout->addWidget(MakePlainLabel(QStringLiteral("Subject:")));
-    layout->addWidget(SubjectEdit);
+    layout->addWidget(subjectEdit_);
     layout->addSpacing(4);
     layout->addLayout(dateAndChoices);
     layout->addStretch();
@@ -136,45 +136,45 @@ QWidget* TTaskForm::BuildTaskPage() {
 QWidget* TTaskForm::BuildReminderPage() {
     auto* page = Named(new QWidget, "ReminderPage");
 
-    UseReminderCB = Named(new QCheckBox(QStringLiteral("Use Reminder")), "UseReminderCB");
-    ReminderDateDTP = Named(new QDateEdit, "ReminderDateDTP");
-    ReminderDateDTP->setCalendarPopup(true);
-    ReminderTime = Named(new QTimeEdit, "ReminderTime");
+    useReminderCB_ = Named(new QCheckBox(QStringLiteral("Use Reminder")), "UseReminderCB");
+    reminderDateDTP_ = Named(new QDateEdit, "ReminderDateDTP");
+    reminderDateDTP_->setCalendarPopup(true);
+    reminderTime_ = Named(new QTimeEdit, "ReminderTime");
     auto* when = new QHBoxLayout;
-    when->addWidget(UseReminderCB);
+    when->addWidget(useReminderCB_);
     when->addSpacing(6);
-    when->addWidget(ReminderDateDTP, 1);
-    when->addWidget(ReminderTime, 1);
+    when->addWidget(reminderDateDTP_, 1);
+    when->addWidget(reminderTime_, 1);
 
-    PlaySoundCB = Named(new QCheckBox(QStringLiteral("Play sound:")), "PlaySoundCB");
-    SoundFileEdit = Named(new QLineEdit, "SoundFileEdit");
-    SoundEllipsis = SmallButton(QStringLiteral("..."), "SoundEllipsis", false);
+    playSoundCB_ = Named(new QCheckBox(QStringLiteral("Play sound:")), "PlaySoundCB");
+    soundFileEdit_ = Named(new QLineEdit, "SoundFileEdit");
+    soundEllipsis_ = SmallButton(QStringLiteral("..."), "SoundEllipsis", false);
     auto* sound = new QHBoxLayout;
-    sound->addWidget(PlaySoundCB);
-    sound->addWidget(SoundFileEdit, 1);
-    sound->addWidget(SoundEllipsis);
+    sound->addWidget(playSoundCB_);
+    sound->addWidget(soundFileEdit_, 1);
+    sound->addWidget(soundEllipsis_);
 
-    VisualNotificationGB =
+    visualNotificationGB_ =
         Named(new QGroupBox(QStringLiteral(" Visual notification ")), "VisualNotificationGB");
-    VisualNotification = new QButtonGroup(VisualNotificationGB);
-    auto* notificationLayout = new QVBoxLayout(VisualNotificationGB);
+    visualNotification_ = new QButtonGroup(visualNotificationGB_);
+    auto* notificationLayout = new QVBoxLayout(visualNotificationGB_);
     const char* const notifications[] = {"Show reminder window", "Show tray balloon"};
     for (int position = 0; position < 2; ++position) {
         auto* button = new QRadioButton(QLatin1String(notifications[position]));
         button->setObjectName(QStringLiteral("VisualNotification%1").arg(position));
-        VisualNotification->addButton(button, position);
+        visualNotification_->addButton(button, position);
         notificationLayout->addWidget(button);
     }
 
-    ReminderGB = Named(new QGroupBox(QStringLiteral(" When a reminder comes due ")), "ReminderGB");
-    auto* reminderLayout = new QVBoxLayout(ReminderGB);
+    reminderGB_ = Named(new QGroupBox(QStringLiteral(" When a reminder comes due ")), "ReminderGB");
+    auto* reminderLayout = new QVBoxLayout(reminderGB_);
     reminderLayout->addLayout(sound);
-    reminderLayout->addWidget(VisualNotificationGB);
+    reminderLayout->addWidget(visualNotificationGB_);
 
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(when);
     layout->addSpacing(4);
-    layout->addWidget(ReminderGB);
+    layout->addWidget(reminderGB_);
     layout->addStretch();
     return page;
 }
@@ -182,32 +182,32 @@ QWidget* TTaskForm::BuildReminderPage() {
 QWidget* TTaskForm::BuildDetailsPage() {
     auto* page = Named(new QWidget, "DetailsPage");
 
-    NotesMemo = Named(new QPlainTextEdit, "NotesMemo");
-    NotesMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    NotesMemo->setTabChangesFocus(true);
+    notesMemo_ = Named(new QPlainTextEdit, "NotesMemo");
+    notesMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    notesMemo_->setTabChangesFocus(true);
 
-    AttachmentEdit = Named(new QLineEdit, "AttachmentEdit");
-    BrowseBtn = SmallButton(QStringLiteral("..."), "BrowseBtn", true);
-    BrowseBtn->setToolTip(QStringLiteral("Browse for file or folder"));
-    OpenBtn = SmallButton(QStringLiteral(">"), "OpenBtn", true);
-    OpenBtn->setToolTip(QStringLiteral("Open attachment"));
+    attachmentEdit_ = Named(new QLineEdit, "AttachmentEdit");
+    browseBtn_ = SmallButton(QStringLiteral("..."), "BrowseBtn", true);
+    browseBtn_->setToolTip(QStringLiteral("Browse for file or folder"));
+    openBtn_ = SmallButton(QStringLiteral(">"), "OpenBtn", true);
+    openBtn_->setToolTip(QStringLiteral("Open attachment"));
 
-    BrowsePopup = Named(new QMenu(this), "BrowsePopup");
-    BrowseForFileTBX = BrowsePopup->addAction(QStringLiteral("Browse for File"));
-    BrowseForFileTBX->setObjectName(QStringLiteral("BrowseForFileTBX"));
-    BrowseForFolderTBX = BrowsePopup->addAction(QStringLiteral("Browse for Folder"));
-    BrowseForFolderTBX->setObjectName(QStringLiteral("BrowseForFolderTBX"));
+    browsePopup_ = Named(new QMenu(this), "BrowsePopup");
+    browseForFileTBX_ = browsePopup_->addAction(QStringLiteral("Browse for File"));
+    browseForFileTBX_->setObjectName(QStringLiteral("BrowseForFileTBX"));
+    browseForFolderTBX_ = browsePopup_->addAction(QStringLiteral("Browse for Folder"));
+    browseForFolderTBX_->setObjectName(QStringLiteral("BrowseForFolderTBX"));
 
     auto* attachment = new QHBoxLayout;
     attachment->setSpacing(2);
-    attachment->addWidget(AttachmentEdit, 1);
+    attachment->addWidget(attachmentEdit_, 1);
     attachment->addSpacing(2);
-    attachment->addWidget(BrowseBtn);
-    attachment->addWidget(OpenBtn);
+    attachment->addWidget(browseBtn_);
+    attachment->addWidget(openBtn_);
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(MakePlainLabel(QStringLiteral("Notes:")));
-    layout->addWidget(NotesMemo, 1);
+    layout->addWidget(notesMemo_, 1);
     layout->addSpacing(4);
     layout->addWidget(MakePlainLabel(QStringLiteral("Attachment:")));
     layout->addLayout(attachment);
@@ -215,12 +215,12 @@ QWidget* TTaskForm::BuildDetailsPage() {
 }
 
 QLayout* TTaskForm::BuildButtons() {
-    OkButton = Named(new QPushButton(QStringLiteral("&OK")), "OkButton");
-    OkButton->setDefault(true);
-    CancelButton = Named(new QPushButton(QStringLiteral("&Cancel")), "CancelButton");
+    okButton_ = Named(new QPushButton(QStringLiteral("&OK")), "OkButton");
+    okButton_->setDefault(true);
+    cancelButton_ = Named(new QPushButton(QStringLiteral("&Cancel")), "CancelButton");
     auto* layout = new QHBoxLayout;
     layout->addStretch();
-    layout->addWidget(OkButton);
-    layout->addWidget(CancelButton);
+    layout->addWidget(okButton_);
+    layout->addWidget(cancelButton_);
     return layout;
 }

@@ -1,7 +1,7 @@
 #include "ui/main/MainActions.h"
 
-#include "app/ErrorHandler.h"
-#include "ui/main/Pictures.h"
+#include "ui/common/GuardedCommand.h"
+#include "ui/common/Pictures.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,14 +1,15 @@
 #include "ui/main/MainF.h"
 
-#include "app/DataFiles.h"
-#include "app/ErrorHandler.h"
-#include "data/TabOperations.h"
-#include "system/FormPosU.h"
-#include "ui/dialogs/MessageBoxes.h"
+#include "data/DataFiles.h"
+#include "system/PlatformServices.h"
+#include "ui/common/GuardedCommand.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/Pictures.h"
+#include "ui/main/ExportPrint.h"
 #include "ui/main/MainActions.h"
 #include "ui/main/MenuTheme.h"
-#include "ui/main/Pictures.h"
 #include "ui/main/QuickActionsPanel.h"
+#include "ui/main/TabCommands.h"
 #include "ui/main/TabStrip.h"
 #include "ui/main/TaskCommands.h"
 #include "ui/main/TaskList.h"
@@ -17,11 +18,11 @@
 #include "ui/main/TitleStrip.h"
 #include "ui/main/WindowBehaviour.h"
 #include "util/OsVersion.h"
-#include "util/WindowUtils.h"
 #include "widgets/ColorMath.h"
 #include "widgets/DaColors.h"
 #include "widgets/DaPanelU.h"
 #include "widgets/DaStickyFormU.h"
+#include "widgets/WindowUtils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,9 +49,10 @@ const QString kQuitQuestion = QStringLiteral(
 
 } // namespace
 
-TMainForm::TMainForm(TDataFiles& files, QStringList arguments)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), files_(files),
-      arguments_(std::move(arguments)) {
+TMainForm::TMainForm(TDataFiles& files, const TClock& clock, TPlatformServices& services,
+                     QStringList arguments)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), files_(files), clock_(clock),
+      services_(services), arguments_(std::move(arguments)) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tasklume"));
     setWindowIcon(Pictures::AppIcon());
@@ -59,7 +61,6 @@ TMainForm::TMainForm(TDataFiles& files, QStringList arguments)
     BuildControls();
     BuildTray();
     BindCommands();
-    FormCreate();
 }
 
 TMainForm::~TMainForm() {
@@ -70,26 +71,25 @@ void TMainForm::BuildControls() {
     actions_ = new TMainActions(this);
     title_ = new TTitleStrip(this);
 
-    DaMenuToolbarPanel = new TDaPanel(this);
-    DaMenuToolbarPanel->setObjectName(QStringLiteral("DaMenuToolbarPanel"));
-    DaMenuToolbarPanel->SetColor(SystemButtonFace());
-    auto* bars = new QVBoxLayout(DaMenuToolbarPanel);
+    menuToolbarPanel_ = new TDaPanel(this);
+    menuToolbarPanel_->setObjectName(QStringLiteral("DaMenuToolbarPanel"));
+    menuToolbarPanel_->SetColor(SystemButtonFace());
+    auto* bars = new QVBoxLayout(menuToolbarPanel_);
     bars->setContentsMargins(0, 0, 0, 0);
     bars->setSpacing(0);
     bars->addWidget(actions_->TheMenu);
     bars->addWidget(actions_->TheToolbar);
 
-    DaMainPanel = new TTaskListPanel(this);
-    tabStrip_ = new TTabStrip(
-        files_.Tasks(), [this] { return files_.Settings(); }, DaMainPanel);
-    DaMainPanel->SetTabStrip(tabStrip_);
-    taskList_ = new TTaskList(
-        files_.Tasks(), DaMainPanel, actions_, [this] { return tabStrip_->CurrentTab(); }, this);
-    taskCommands_ = new TTaskCommands(files_, *taskList_, this);
+    mainPanel_ = new TTaskListPanel(this);
+    tabStrip_ = new TTabStrip(files_.Tasks(), clock_, mainPanel_);
+    mainPanel_->SetTabStrip(tabStrip_);
+    taskList_ = new TTaskList(files_.Tasks(), mainPanel_, actions_, *tabStrip_, clock_, this);
+    taskCommands_ = new TTaskCommands(files_, *taskList_, services_.Shell(), this);
+    tabCommands_ = new TTabCommands(files_, *tabStrip_, *taskList_, *taskCommands_, this);
 
-    IWantToPanel = new TQuickActionsPanel(this, actions_->CategoriesTBX, actions_->CreateTabTBX,
-                                          actions_->PurgeTBX);
-    connect(IWantToPanel, &TQuickActionsPanel::titleClicked, this,
+    quickActionsPanel_ = new TQuickActionsPanel(this, actions_->CategoriesTBX,
+                                                actions_->CreateTabTBX, actions_->PurgeTBX);
+    connect(quickActionsPanel_, &TQuickActionsPanel::titleClicked, this,
             [this] { RunGuarded([this] { IWantToTitleClick(); }); });
 
     sticky_ = new TDaStickyForm(this);
@@ -128,6 +128,7 @@ void TMainForm::BindCommands() {
     TMainActions::Bind(actions_->FullScreenTBX, [this] { behaviour_->ToggleFullScreen(); });
     BindTaskCommands();
     BindTabCommands();
+    BindExportAndPrint();
     EndTabRenameOnPresses();
 }
 
@@ -145,8 +146,8 @@ void TMainForm::BindTaskCommands() {
                           [commands] { commands->OpenAttachment(); });
 
     TTaskListView* list = taskList_->View();
-    const auto guarded = [](std::function<void()> command) {
-        return [command = std::move(command)] {
+    const auto guarded = [](auto command) {
+        return [command] {
             RunGuarded(command);
         };
     };
@@ -157,20 +158,24 @@ void TMainForm::BindTaskCommands() {
     connect(list, &TTaskListView::plusPressed, this, guarded([commands] { commands->NewTask(); }));
     connect(list, &TTaskListView::doubleClickedBeyondCheckBoxes, this,
             guarded([commands] { commands->ListDoubleClicked(); }));
-    connect(DaMainPanel, &TTaskListPanel::emptyListDoubleClicked, this,
+    connect(mainPanel_, &TTaskListPanel::emptyListDoubleClicked, this,
             guarded([commands] { commands->NewTask(); }));
 }
 
 void TMainForm::BindTabCommands() {
     TTabStrip* strip = tabStrip_;
-    strip->SetRemoveTask([this](const TXMLToDoType& task) { taskCommands_->RemoveTask(task); });
+    TTabCommands* commands = tabCommands_;
     strip->SetMenuActions(actions_->CreateTabTBX, actions_->RenameTabTBX, actions_->DeleteTabTBX);
     strip->SetDragSource(taskList_->View());
-    TMainActions::Bind(actions_->CreateTabTBX, [strip] { strip->CreateTab(); });
-    TMainActions::Bind(actions_->RenameTabTBX, [strip] { strip->StartTabRename(); });
-    TMainActions::Bind(actions_->DeleteTabTBX, [strip] { strip->DeleteCurrentTab(); });
-    connect(strip, &TTabStrip::tasksDropped, this,
-            [this](int tab) { RunGuarded([&] { MoveSelectedTasksToTab(tab); }); });
+    TMainActions::Bind(actions_->CreateTabTBX, [commands] { commands->CreateTab(); });
+    TMainActions::Bind(actions_->RenameTabTBX, [commands] { commands->StartTabRename(); });
+    TMainActions::Bind(actions_->DeleteTabTBX, [commands] { commands->DeleteCurrentTab(); });
+}
+
+void TMainForm::BindExportAndPrint() {
+    TToDoDocument& tasks = files_.Tasks();
+    TMainActions::Bind(actions_->ExportTBX, [this, &tasks] { ExportTBXClick(this, tasks); });
+    TMainActions::Bind(actions_->PrintTBX, [&tasks] { PrintTBXClick(tasks); });
 }
 
 // A press anywhere outside the strip and its rename box ends a rename: on
@@ -178,13 +183,13 @@ void TMainForm::BindTabCommands() {
 // the menu bar, the toolbar and the window's own surface.
 void TMainForm::EndTabRenameOnPresses() {
     connect(taskList_->View(), &TTaskListView::pressed, tabStrip_, &TTabStrip::EndTabRename);
-    connect(DaMainPanel, &TTaskListPanel::pressed, tabStrip_, &TTabStrip::EndTabRename);
-    for (TChooserPanel* chooser : {DaMainPanel->DaSortByPanel(), DaMainPanel->DaCategoryPanel()})
+    connect(mainPanel_, &TTaskListPanel::pressed, tabStrip_, &TTabStrip::EndTabRename);
+    for (TChooserPanel* chooser : {mainPanel_->DaSortByPanel(), mainPanel_->DaCategoryPanel()})
         connect(chooser, &TChooserPanel::activated, tabStrip_, &TTabStrip::EndTabRename);
-    for (QWidget* area : std::initializer_list<QWidget*>{IWantToPanel, actions_->TheMenu,
+    for (QWidget* area : std::initializer_list<QWidget*>{quickActionsPanel_, actions_->TheMenu,
                                                          actions_->TheToolbar, title_})
         area->installEventFilter(this);
-    for (QWidget* part : IWantToPanel->findChildren<QWidget*>())
+    for (QWidget* part : quickActionsPanel_->findChildren<QWidget*>())
         part->installEventFilter(this);
     for (QWidget* part : actions_->TheToolbar->findChildren<QWidget*>())
         part->installEventFilter(this);
@@ -201,11 +206,6 @@ void TMainForm::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-void TMainForm::MoveSelectedTasksToTab(int tab) {
-    TabOperations::MoveTasksToTab(taskList_->SelectedTasks(), tab);
-    taskList_->RefreshTaskList();
-}
-
 // Each step runs on its own: a step that fails is reported and the later
 // steps still run, so one bad setting never leaves the window half made.
 void TMainForm::FormCreate() {
@@ -215,21 +215,22 @@ void TMainForm::FormCreate() {
     RunGuarded([&] { tabStrip_->LoadTabs(); });
     RunGuarded([&] { tabStrip_->SelectStartTab(files.Settings().LastTab()); });
     RunGuarded([&] { ChooseMenuTheme(); });
-    // From here on, selecting a tab rebuilds the list.
-    tabStrip_->SetRefreshTaskList([this] { taskList_->RefreshTaskList(); });
+    // From here on, selecting a tab rebuilds the list: the start tab has
+    // been chosen, and the sort choice that follows builds the list anyway.
+    connect(tabStrip_, &TTabStrip::tabClicked, taskList_, &TTaskList::RefreshTaskList,
+            Qt::UniqueConnection);
     RunGuarded([&] { taskList_->SelectSort(files.Settings().LastTaskSort()); });
     RunGuarded([&] { taskList_->SetCategoryCaption(files.Settings().LastTaskCategory()); });
-    RunGuarded([&] { TFormPos::RestorePlacement(kProductKey, this); });
+    RunGuarded([&] { services_.Placement().RestorePlacement(kProductKey, this); });
     RunGuarded([&] { ApplySettings(); });
     RunGuarded([&] { SetQuickActionsVisible(files.Settings().IWantToVisible()); });
     startMinimized_ = !arguments_.isEmpty() && arguments_.first() == QLatin1String("minimize");
 }
 
 void TMainForm::ChooseMenuTheme() {
-    ApplyMenuTheme(MenuThemeName(GetOsVersion()), DaMenuToolbarPanel);
+    ApplyMenuTheme(MenuThemeName(GetOsVersion()), menuToolbarPanel_);
 }
 
-// Edge snapping and stay-on-top from the settings.
 void TMainForm::ApplySettings() {
     const TXMLConfigurationType settings = files_.Settings();
     sticky_->SetActive(settings.StickToBorders());
@@ -276,7 +277,7 @@ bool TMainForm::FormClose() {
         if (answer != TMessageBoxes::Answer::Yes)
             return false;
     }
-    RunGuarded([this] { TFormPos::SavePlacement(kProductKey, this, true); });
+    RunGuarded([this] { services_.Placement().SavePlacement(kProductKey, this, true); });
     return true;
 }
 
@@ -296,7 +297,19 @@ bool TMainForm::SaveAll(bool silent) {
 
 void TMainForm::RebuildCategoryMenus() {
     taskList_->RebuildCategoryMenus();
-    rebuildEditorCategories_();
+    emit categoryMenusRebuilt();
+}
+
+int TMainForm::TabCount() const {
+    return int(tabStrip_->Entries().size());
+}
+
+void TMainForm::SelectTab(int tab) {
+    tabStrip_->SelectTab(tab);
+}
+
+bool TMainForm::SelectTaskRow(const TXMLToDoType& task) {
+    return taskList_->SelectTask(task);
 }
 
 void TMainForm::RestoreMainWindow() {
@@ -314,7 +327,7 @@ void TMainForm::IWantToTitleClick() {
 }
 
 void TMainForm::SetQuickActionsVisible(bool expanded) {
-    IWantToPanel->SetExpanded(expanded);
+    quickActionsPanel_->SetExpanded(expanded);
     LayOut();
 }
 
@@ -328,12 +341,12 @@ void TMainForm::LayOut() {
     const int h = height();
     title_->setGeometry(1, 1, w - 2, TTitleStrip::kHeight);
     const int barsTop = 1 + TTitleStrip::kHeight;
-    DaMenuToolbarPanel->setGeometry(1, barsTop, w - 2, DaMenuToolbarPanel->sizeHint().height());
-    const int panelHeight = IWantToPanel->height();
+    menuToolbarPanel_->setGeometry(1, barsTop, w - 2, menuToolbarPanel_->sizeHint().height());
+    const int panelHeight = quickActionsPanel_->height();
     const int panelTop = h - panelHeight - kMargin;
-    IWantToPanel->setGeometry(kMargin, panelTop, w - 2 * kMargin, panelHeight);
-    const int mainTop = DaMenuToolbarPanel->geometry().bottom() + 1 + kMargin;
-    DaMainPanel->setGeometry(kMargin, mainTop, w - 2 * kMargin, panelTop - mainTop);
+    quickActionsPanel_->setGeometry(kMargin, panelTop, w - 2 * kMargin, panelHeight);
+    const int mainTop = menuToolbarPanel_->geometry().bottom() + 1 + kMargin;
+    mainPanel_->setGeometry(kMargin, mainTop, w - 2 * kMargin, panelTop - mainTop);
 }
 
 void TMainForm::paintEvent(QPaintEvent*) {

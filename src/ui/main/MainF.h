@@ -1,15 +1,20 @@
 #pragma once
 
+#include "ui/common/SettingsApplier.h"
+#include "ui/common/TaskNavigator.h"
+
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 
 class QSystemTrayIcon;
+class TClock;
 class TDaPanel;
 class TDaStickyForm;
 class TDataFiles;
 class TMainActions;
+class TPlatformServices;
 class TQuickActionsPanel;
+class TTabCommands;
 class TTabStrip;
 class TTaskCommands;
 class TTaskList;
@@ -19,9 +24,12 @@ class TWindowBehaviour;
 
 // The main window: frameless, with its own title strip, the menu bar and
 // toolbar, the task area and the quick-actions panel, and the tray icon.
-// It assembles its parts and runs the program's start-up and shutdown
-// steps; the behaviour itself lives in the parts.
-class TMainForm final : public QWidget {
+// It assembles its parts and runs the program's creation, showing and
+// closing steps; the behaviour itself lives in the parts.
+//
+// Constructing the window builds and binds its parts; its creation steps
+// (FormCreate) run once the program has connected every window.
+class TMainForm final : public QWidget, public TTaskNavigator, public TSettingsApplier {
     Q_OBJECT
 
 public:
@@ -29,10 +37,15 @@ public:
     static constexpr int kMinimumHeight = 400;
     static inline const QString kProductKey = QStringLiteral("Korvane\\Tasklume");
 
-    // Builds the window and runs its creation steps. `arguments` are the
-    // program's command-line arguments without the program name.
-    TMainForm(TDataFiles& files, QStringList arguments);
+    // `arguments` are the program's command-line arguments without the
+    // program name.
+    TMainForm(TDataFiles& files, const TClock& clock, TPlatformServices& services,
+              QStringList arguments);
     ~TMainForm() override;
+
+    // The creation steps, in their order; each one that fails is reported
+    // and the others still run.
+    void FormCreate();
 
     // The window stays hidden at start when the program was started with
     // the argument "minimize".
@@ -44,21 +57,33 @@ public:
     void RestoreMainWindow();
     void ExitTBXClick();
     void SetQuickActionsVisible(bool expanded);
-    // Refills every list of categories: the filter menu, and the editor's
-    // list through the hook the editor's owner sets.
+    // Refills every list of categories: the filter menu here, the others
+    // through `categoryMenusRebuilt`.
     void RebuildCategoryMenus();
-    void SetRebuildEditorCategories(std::function<void()> rebuild) {
-        rebuildEditorCategories_ = std::move(rebuild);
-    }
     void IWantToTitleClick();
+
+    // Edge snapping and stay-on-top from the settings.
+    void ApplySettings() override;
+
+    // Taking the user to a task.
+    int TabCount() const override;
+    void SelectTab(int tab) override;
+    bool SelectTaskRow(const TXMLToDoType& task) override;
 
     TMainActions* Actions() const { return actions_; }
     TTaskList* TaskList() const { return taskList_; }
     TTaskCommands* TaskCommands() const { return taskCommands_; }
+    TTabCommands* TabCommands() const { return tabCommands_; }
     TTabStrip* TabStrip() const { return tabStrip_; }
+    TTaskListPanel* MainPanel() const { return mainPanel_; }
+    TQuickActionsPanel* QuickActionsPanel() const { return quickActionsPanel_; }
     TWindowBehaviour* Behaviour() const { return behaviour_; }
     TDaStickyForm* StickyForm() const { return sticky_; }
     QSystemTrayIcon* TrayIcon() const { return tray_; }
+
+signals:
+    // The filter menu has been refilled; the editor's list follows.
+    void categoryMenusRebuilt();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -74,30 +99,29 @@ private:
     void BindCommands();
     void BindTaskCommands();
     void BindTabCommands();
+    void BindExportAndPrint();
     void EndTabRenameOnPresses();
-    void MoveSelectedTasksToTab(int tab);
     void LayOut();
 
-    void FormCreate();
     void FormShow();
     bool FormClose();
     void ChooseMenuTheme();
-    void ApplySettings();
 
     TDataFiles& files_;
-    std::function<void()> rebuildEditorCategories_ = [] {
-    };
+    const TClock& clock_;
+    TPlatformServices& services_;
     QStringList arguments_;
     bool startMinimized_ = false;
 
     TMainActions* actions_ = nullptr;
     TTitleStrip* title_ = nullptr;
-    TDaPanel* DaMenuToolbarPanel = nullptr;
-    TTaskListPanel* DaMainPanel = nullptr;
+    TDaPanel* menuToolbarPanel_ = nullptr;
+    TTaskListPanel* mainPanel_ = nullptr;
     TTabStrip* tabStrip_ = nullptr;
     TTaskList* taskList_ = nullptr;
     TTaskCommands* taskCommands_ = nullptr;
-    TQuickActionsPanel* IWantToPanel = nullptr;
+    TTabCommands* tabCommands_ = nullptr;
+    TQuickActionsPanel* quickActionsPanel_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     TDaStickyForm* sticky_ = nullptr;
     TWindowBehaviour* behaviour_ = nullptr;

@@ -1,14 +1,11 @@
 #include "ui/main/QuickActionsPanel.h"
 
-#include "ui/main/Pictures.h"
-#include "widgets/ClickTracker.h"
+#include "ui/common/Pictures.h"
+#include "widgets/ClickLabel.h"
 #include "widgets/ColorMath.h"
 #include "widgets/DaColors.h"
 
 #include <QAction>
-#include <QEnterEvent>
-#include <QLabel>
-#include <QMouseEvent>
 
 namespace {
 
@@ -26,45 +23,6 @@ void SetTextColor(QLabel* label, const QColor& color) {
     label->setPalette(palette);
 }
 
-// A label that reports clicks and the pointer entering and leaving it.
-class TClickLabel final : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void()> onClick;
-    std::function<void(bool)> onHover;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        clicks_.Press(event);
-        QLabel::mousePressEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (clicks_.Release(event, rect()) && onClick)
-            onClick();
-    }
-    void enterEvent(QEnterEvent*) override {
-        if (onHover)
-            onHover(true);
-    }
-    void leaveEvent(QEvent*) override {
-        if (onHover)
-            onHover(false);
-    }
-
-private:
-    TClickTracker clicks_;
-};
-
-TClickLabel* MakeTitlePart(QWidget* parent, TQuickActionsPanel* panel) {
-    auto* label = new TClickLabel(parent);
-    label->setCursor(Qt::PointingHandCursor);
-    label->setToolTip(kTitleHint);
-    label->onClick = [panel] {
-        emit panel->titleClicked();
-    };
-    return label;
-}
-
 } // namespace
 
 TQuickActionsPanel::TQuickActionsPanel(QWidget* parent, QAction* masterCategories,
@@ -76,60 +34,70 @@ TQuickActionsPanel::TQuickActionsPanel(QWidget* parent, QAction* masterCategorie
     SetBorderColor(Qt::black);
     BuildTitle();
     using Pictures::CommandPicture;
-    Label2 = AddCommand(QStringLiteral("&Master Category List"), masterCategories,
-                        int(CommandPicture::MasterCategoryList), 0, 0);
-    Label4 = AddCommand(QStringLiteral("Create New &Tab"), createTab,
-                        int(CommandPicture::CreateNewTab), 0, 1);
-    Label3 = AddCommand(QStringLiteral("&Purge Finished Tasks"), purgeFinished,
-                        int(CommandPicture::PurgeFinishedTasks), 1, 0);
+    categoriesLabel_ =
+        AddCommand(QStringLiteral("&Master Category List"), QStringLiteral("MasterCategoryListImg"),
+                   masterCategories, int(CommandPicture::MasterCategoryList), 0, 0);
+    createTabLabel_ =
+        AddCommand(QStringLiteral("Create New &Tab"), QStringLiteral("CreateNewTabImg"), createTab,
+                   int(CommandPicture::CreateNewTab), 0, 1);
+    purgeLabel_ =
+        AddCommand(QStringLiteral("&Purge Finished Tasks"), QStringLiteral("PurgeTasksImg"),
+                   purgeFinished, int(CommandPicture::PurgeFinishedTasks), 1, 0);
+    categoriesLabel_->setObjectName(QStringLiteral("Label2"));
+    createTabLabel_->setObjectName(QStringLiteral("Label4"));
+    purgeLabel_->setObjectName(QStringLiteral("Label3"));
     SetExpanded(true);
 }
 
 void TQuickActionsPanel::BuildTitle() {
-    IWantToTitle = new TDaPanel(this);
-    IWantToTitle->setObjectName(QStringLiteral("IWantToTitle"));
-    IWantToTitle->SetColor(ToQColor(kStripColor));
-    IWantToTitle->setCursor(Qt::PointingHandCursor);
-    IWantToTitle->setToolTip(kTitleHint);
-    connect(IWantToTitle, &TDaPanel::clicked, this, &TQuickActionsPanel::titleClicked);
-    connect(IWantToTitle, &TDaPanel::mouseEntered, this, [this] { SetTitleHover(true); });
-    connect(IWantToTitle, &TDaPanel::mouseLeft, this, [this] { SetTitleHover(false); });
+    title_ = new TDaPanel(this);
+    title_->setObjectName(QStringLiteral("IWantToTitle"));
+    title_->SetColor(ToQColor(kStripColor));
+    title_->setCursor(Qt::PointingHandCursor);
+    title_->setToolTip(kTitleHint);
+    connect(title_, &TDaPanel::clicked, this, &TQuickActionsPanel::titleClicked);
+    connect(title_, &TDaPanel::mouseEntered, this, [this] { SetTitleHover(true); });
+    connect(title_, &TDaPanel::mouseLeft, this, [this] { SetTitleHover(false); });
 
-    ChizzUp = MakeTitlePart(IWantToTitle, this);
-    ChizzUp->setObjectName(QStringLiteral("ChizzUp"));
-    ChizzUp->setPixmap(Pictures::ChevronUp());
-    ChizzUp->setGeometry(1, 0, 21, 21);
-    ChizzDown = MakeTitlePart(IWantToTitle, this);
-    ChizzDown->setObjectName(QStringLiteral("ChizzDown"));
-    ChizzDown->setPixmap(Pictures::ChevronDown());
-    ChizzDown->setGeometry(1, 0, 21, 21);
+    chevronUp_ = AddTitlePart(QStringLiteral("ChizzUp"));
+    chevronUp_->setPixmap(Pictures::ChevronUp());
+    chevronUp_->setGeometry(1, 0, 21, 21);
+    chevronDown_ = AddTitlePart(QStringLiteral("ChizzDown"));
+    chevronDown_->setPixmap(Pictures::ChevronDown());
+    chevronDown_->setGeometry(1, 0, 21, 21);
 
-    auto* label = MakeTitlePart(IWantToTitle, this);
-    label->setObjectName(QStringLiteral("IWantToLabel"));
-    label->setTextFormat(Qt::PlainText);
-    label->setText(QStringLiteral("I want to..."));
-    QFont font = label->font();
+    titleLabel_ = AddTitlePart(QStringLiteral("IWantToLabel"));
+    titleLabel_->setTextFormat(Qt::PlainText);
+    titleLabel_->setText(QStringLiteral("I want to..."));
+    QFont font = titleLabel_->font();
     font.setBold(true);
-    label->setFont(font);
-    label->onHover = [this](bool over) {
-        SetTitleHover(over);
-    };
-    label->move(26, 3);
-    label->adjustSize();
-    IWantToLabel = label;
+    titleLabel_->setFont(font);
+    connect(titleLabel_, &TClickLabel::hovered, this, &TQuickActionsPanel::SetTitleHover);
+    titleLabel_->move(26, 3);
+    titleLabel_->adjustSize();
     SetTitleHover(false);
 }
 
-QLabel* TQuickActionsPanel::AddCommand(const QString& caption, QAction* action, int picture,
-                                       int column, int row) {
+TClickLabel* TQuickActionsPanel::AddTitlePart(const QString& name) {
+    auto* part = new TClickLabel(title_);
+    part->setObjectName(name);
+    part->setCursor(Qt::PointingHandCursor);
+    part->setToolTip(kTitleHint);
+    connect(part, &TClickLabel::clicked, this, &TQuickActionsPanel::titleClicked);
+    return part;
+}
+
+TClickLabel* TQuickActionsPanel::AddCommand(const QString& caption, const QString& pictureName,
+                                            QAction* action, int picture, int column, int row) {
     const int left = column == 0 ? 10 : 200;
     const int top = kTitleHeight + 10 + row * 24;
-    auto* icon = new QLabel(this);
+    auto* icon = new TClickLabel(this);
+    icon->setObjectName(pictureName);
     icon->setPixmap(Pictures::CommandIcon(Pictures::CommandPicture(picture)).pixmap(16, 16));
     icon->setGeometry(left, top, 16, 16);
+    icon->setCursor(Qt::PointingHandCursor);
 
     auto* label = new TClickLabel(this);
-    label->setObjectName(caption);
     label->setTextFormat(Qt::PlainText);
     // The ampersand marks a mnemonic in the caption; a label has no
     // keyboard access, so it is not shown.
@@ -141,12 +109,13 @@ QLabel* TQuickActionsPanel::AddCommand(const QString& caption, QAction* action, 
     label->move(left + 22, top);
     label->adjustSize();
     SetTextColor(label, Qt::black);
-    label->onHover = [label](bool over) {
+    connect(label, &TClickLabel::hovered, label, [label](bool over) {
         SetTextColor(label, over ? ToQColor(kCommandHover) : QColor(Qt::black));
-    };
-    label->onClick = [action] {
-        action->trigger();
-    };
+    });
+    // The picture runs its command as the label does. A disabled label or
+    // picture takes no clicks.
+    for (TClickLabel* part : {icon, label})
+        connect(part, &TClickLabel::clicked, action, &QAction::trigger);
     const auto follow = [label, icon, action] {
         label->setEnabled(action->isEnabled());
         icon->setEnabled(action->isEnabled());
@@ -157,16 +126,16 @@ QLabel* TQuickActionsPanel::AddCommand(const QString& caption, QAction* action, 
 }
 
 void TQuickActionsPanel::SetTitleHover(bool over) {
-    SetTextColor(IWantToLabel, over ? ToQColor(kWindowBlue) : QColor(Qt::white));
+    SetTextColor(titleLabel_, over ? ToQColor(kWindowBlue) : QColor(Qt::white));
 }
 
 void TQuickActionsPanel::SetExpanded(bool expanded) {
     expanded_ = expanded;
-    (expanded ? ChizzDown : ChizzUp)->raise();
+    (expanded ? chevronDown_ : chevronUp_)->raise();
     resize(width(), expanded ? kExpandedHeight : kTitleHeight);
 }
 
 void TQuickActionsPanel::resizeEvent(QResizeEvent* event) {
     TDaPanel::resizeEvent(event);
-    IWantToTitle->setGeometry(0, 0, width(), kTitleHeight);
+    title_->setGeometry(0, 0, width(), kTitleHeight);
 }

@@ -4,6 +4,7 @@
 
 class QAction;
 class QLabel;
+class TClickLabel;
 
 // The foldable "I want to..." panel at the bottom of the main window: a
 // title strip that folds and unfolds it, and three command labels that
@@ -32,15 +33,18 @@ protected:
 
 private:
     void BuildTitle();
-    QLabel* AddCommand(const QString& caption, QAction* action, int picture, int column, int row);
+    TClickLabel* AddTitlePart(const QString& name);
+    // A command's label and its picture, both running `action`.
+    TClickLabel* AddCommand(const QString& caption, const QString& pictureName, QAction* action,
+                            int picture, int column, int row);
     void SetTitleHover(bool over);
 
-    TDaPanel* IWantToTitle = nullptr;
-    QLabel* IWantToLabel = nullptr;
-    QLabel* ChizzDown = nullptr;
-    QLabel* ChizzUp = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label3 = nullptr;
+    TDaPanel* title_ = nullptr;
+    TClickLabel* titleLabel_ = nullptr;
+    TClickLabel* chevronDown_ = nullptr;
+    TClickLabel* chevronUp_ = nullptr;
+    TClickLabel* categoriesLabel_ = nullptr;
+    TClickLabel* createTabLabel_ = nullptr;
+    TClickLabel* purgeLabel_ = nullptr;
     bool expanded_ = true;
 };

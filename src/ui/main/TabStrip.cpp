@@ -1,10 +1,10 @@
 #include "ui/main/TabStrip.h"
 
-#include "app/ErrorHandler.h"
 #include "data/TabOperations.h"
-#include "ui/dialogs/MessageBoxes.h"
-#include "ui/main/Pictures.h"
+#include "ui/common/GuardedCommand.h"
+#include "ui/common/Pictures.h"
 #include "ui/main/TabRenamer.h"
+#include "util/Clock.h"
 #include "widgets/ColorMath.h"
 #include "widgets/DaColors.h"
 #include "widgets/DaRolloverU.h"
@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QToolButton>
-#include <chrono>
 
 namespace {
 
@@ -26,12 +25,6 @@ constexpr TColor kOtherTabColor = MakeColor(140, 170, 230);
 constexpr TColor kTabOutline = MakeColor(21, 50, 92);
 constexpr int kRolloverSize = 21;
 constexpr quint32 kDoubleClickMs = 250;
-
-const QString kNewTabTitle = QStringLiteral("New Tab");
-const QString kLastTabError = QStringLiteral("You can not delete the last remaining tab!");
-const QString kDeleteTabQuestion =
-    QStringLiteral("You are about to delete a tab.\r\nAll tasks that are contained in this tab "
-                   "will be deleted.\r\nAre you sure you want to do that?");
 
 QString Rgb(TColor color) {
     return QStringLiteral("rgb(%1, %2, %3)")
@@ -59,11 +52,6 @@ QFont ArialPixels(int pixels) {
     return font;
 }
 
-quint32 UptimeTickCount() {
-    using namespace std::chrono;
-    return quint32(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 // Opens `menu` with its top-left corner at the control's bottom-left one.
 void PopupBelow(QMenu* menu, QWidget* control) {
     menu->popup(control->mapToGlobal(QPoint(0, control->height())));
@@ -85,11 +73,8 @@ bool IsFromWidget(const QObject* source, const QWidget* widget) {
 
 } // namespace
 
-TTabStrip::TTabStrip(TToDoDocument& tasks, std::function<TXMLConfigurationType()> settings,
-                     QWidget* parent)
-    : TDaPanel(parent), tasks_(tasks), settings_(std::move(settings)),
-      removeTask_([this](TXMLToDoType task) { tasks_.ToDoData().TaskData().Remove(task); }),
-      tickCount_(&UptimeTickCount) {
+TTabStrip::TTabStrip(TToDoDocument& tasks, const TClock& clock, QWidget* parent)
+    : TDaPanel(parent), tasks_(tasks), clock_(clock) {
     setObjectName(QStringLiteral("TabStrip"));
     SetColor(ToQColor(kStripColor));
     BuildTabSet();
@@ -155,24 +140,12 @@ void TTabStrip::BuildRollover() {
     tabColorItem_->setVisible(false);
 }
 
-void TTabStrip::SetRefreshTaskList(std::function<void()> refresh) {
-    refreshTaskList_ = std::move(refresh);
-}
-
-void TTabStrip::SetRemoveTask(std::function<void(TXMLToDoType)> removeTask) {
-    removeTask_ = std::move(removeTask);
-}
-
 void TTabStrip::SetMenuActions(QAction* createTab, QAction* renameTab, QAction* deleteTab) {
     tabsPopup_->insertActions(tabColorItem_, {createTab, renameTab, deleteTab});
 }
 
 void TTabStrip::SetDragSource(QWidget* taskList) {
     dragSource_ = taskList;
-}
-
-void TTabStrip::SetTickCount(std::function<quint32()> clock) {
-    tickCount_ = std::move(clock);
 }
 
 QLineEdit* TTabStrip::RenamerEdit() const {
@@ -231,19 +204,18 @@ void TTabStrip::SelectTab(int n) {
 }
 
 void TTabStrip::TheTabSetChange(int newTab) {
-    settings_().SetLastTab(newTab);
+    emit tabChanging(newTab);
 }
 
 void TTabStrip::TheTabSetClick() {
     EndTabRename();
-    if (refreshTaskList_)
-        refreshTaskList_();
+    emit tabClicked();
 }
 
 // Runs before the strip handles the press, so the first press of a double
 // click has already selected the tab that the second one renames.
 void TTabStrip::TheTabSetMouseDown(QMouseEvent*) {
-    const quint32 now = tickCount_();
+    const quint32 now = clock_.TickCount();
     if (quint32(now - lastPressTick_) < kDoubleClickMs) {
         StartTabRename();
         return;
@@ -374,19 +346,20 @@ void TTabStrip::ScrollToShow(int index) {
     }
 }
 
-void TTabStrip::CreateTab() {
-    const QString title = UniqueTabTitle(kNewTabTitle);
-    TabOperations::AddTab(tasks_.ToDoData(), title);
-    AppendEntry(PadTabTitle(title));
-    SelectTab(tabSet_->count() - 1);
-    StartTabRename();
-}
-
-QString TTabStrip::UniqueTabTitle(const QString& base) const {
+QStringList TTabStrip::Entries() const {
     QStringList entries;
     for (int i = 0; i < tabSet_->count(); ++i)
         entries << Entry(i);
-    return TabOperations::UniqueTabTitle(base, entries);
+    return entries;
+}
+
+void TTabStrip::AppendTab(const QString& title) {
+    AppendEntry(PadTabTitle(title));
+}
+
+void TTabStrip::RemoveTab(int index) {
+    tabSet_->removeTab(index);
+    EndTabRename();
 }
 
 void TTabStrip::StartTabRename() {
@@ -422,7 +395,7 @@ void TTabStrip::RenamerEditChange(const QString& text) {
     if (tab < 0)
         return;
     SetEntry(tab, PadTabTitle(text));
-    tasks_.ToDoData().Tabs().ATab(tab).SetTitle(text);
+    emit titleEdited(tab, text);
     tabSet_->repaint();
     PlaceRenameBox();
 }
@@ -434,34 +407,6 @@ void TTabStrip::EndTabRename() {
 
 bool TTabStrip::IsRenaming() const {
     return !renamer_->isHidden();
-}
-
-void TTabStrip::DeleteCurrentTab() {
-    const int tab = CurrentTab();
-    if (tab < 0)
-        return;
-    const TXMLToDoDataType data = tasks_.ToDoData();
-    if (data.Tabs().Count() == 1) {
-        ShowError(kLastTabError);
-        return;
-    }
-    if (TabOperations::CountTasksOnTab(data.TaskData(), tab) >= 1 && !Confirm(kDeleteTabQuestion))
-        return;
-    RemoveCurrentTab();
-}
-
-// The bar moves its current entry to the tab that followed, or to the new
-// last tab, without a selection: `LastTab` keeps the deleted tab's number.
-// The list is rebuilt once, after the tasks have their new numbers.
-void TTabStrip::RemoveCurrentTab() {
-    const int tab = CurrentTab();
-    if (tab < 0)
-        return;
-    tabSet_->removeTab(tab);
-    EndTabRename();
-    TabOperations::RemoveTabWithTasks(tasks_.ToDoData(), tab, removeTask_);
-    if (refreshTaskList_)
-        refreshTaskList_();
 }
 
 void TTabStrip::AttachScrollButtonHook() {

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "data/DataU.h"
 #include "data/ToDoU.h"
 #include "widgets/DaPanelU.h"
 
 #include <QPointer>
 #include <QRect>
-#include <functional>
 
 class QAction;
 class QLineEdit;
 class QMenu;
 class QTabBar;
 class QToolButton;
+class TClock;
 class TDaRollover;
 class TRenamerEdit;
 
@@ -21,32 +20,26 @@ class TRenamerEdit;
 // current tab. Beside it, the button that opens the tab menu; over it,
 // while a tab is renamed, the rename box.
 //
-// Selecting a tab, by a left press on it or by SelectTab, first stores its
-// number as `LastTab` and then, once it is current, ends any rename and
-// rebuilds the list. The strip takes no other way to change its current
+// The strip is a view: it reads the tab titles, shows them and reports what
+// the user does; the tab commands change the document. Selecting a tab, by
+// a left press on it or by SelectTab, reports the change before the tab is
+// current (`tabChanging`) and, once it is, ends any rename and reports the
+// click (`tabClicked`). The strip takes no other way to change its current
 // tab: it never takes the focus (no keys), ignores the wheel, and shows
 // titles without mnemonics.
 class TTabStrip final : public TDaPanel {
     Q_OBJECT
 
 public:
-    TTabStrip(TToDoDocument& tasks, std::function<TXMLConfigurationType()> settings,
-              QWidget* parent);
+    // Two presses closer than 250 milliseconds of the clock's tick count
+    // are a double click.
+    TTabStrip(TToDoDocument& tasks, const TClock& clock, QWidget* parent);
 
-    // The list rebuild after a selection; nothing until it is set, since
-    // the list is made after the strip.
-    void SetRefreshTaskList(std::function<void()> refresh);
-    // How a tab's tasks are removed when the tab is deleted: the main
-    // window closes their notes first. Until set, the task is only taken
-    // out of the document.
-    void SetRemoveTask(std::function<void(TXMLToDoType)> removeTask);
     // The tab menu shows these three commands, as the File menu does; the
-    // owner binds them to CreateTab, StartTabRename and DeleteCurrentTab.
+    // owner binds them to the tab commands.
     void SetMenuActions(QAction* createTab, QAction* renameTab, QAction* deleteTab);
     // Task rows may be dropped onto a tab only when dragged from here.
     void SetDragSource(QWidget* taskList);
-    // The uptime in milliseconds, wrapping at 32 bits.
-    void SetTickCount(std::function<quint32()> clock);
 
     // Start-up: the entries from `Tabs` with no tab current, then the
     // stored tab, or the first one when `n` names none.
@@ -60,15 +53,19 @@ public:
     void SelectTab(int n);
     static QString PadTabTitle(const QString& title);
 
-    void CreateTab();
+    // The entries as shown, each a padded title.
+    QStringList Entries() const;
+    // A new last entry for a tab just added to the document.
+    void AppendTab(const QString& title);
+    // Takes entry `index` away. The current entry becomes the one that
+    // followed, or the new last one, without a selection: nothing is
+    // reported, and the rename ends.
+    void RemoveTab(int index);
+
     void StartTabRename();
     void PlaceRenameBox();
     void EndTabRename();
     bool IsRenaming() const;
-    // Asks first when the tab holds tasks; the last tab is never deleted.
-    void DeleteCurrentTab();
-    void RemoveCurrentTab();
-    QString UniqueTabTitle(const QString& base) const;
 
     // A press on a scroll button of the strip ends a rename before the
     // strip scrolls.
@@ -85,6 +82,13 @@ public:
     QWidget* ProjRollover() const;
 
 signals:
+    // Tab `tab` is about to become current.
+    void tabChanging(int tab);
+    // A tab was selected and is current now.
+    void tabClicked();
+    // Every change of the rename box's text, typed or set: the current
+    // tab's entry shows it already.
+    void titleEdited(int tab, const QString& title);
     // Task rows were dropped onto tab `tab`, which is not the current one.
     void tasksDropped(int tab);
 
@@ -113,10 +117,7 @@ private:
     void ScrollToShow(int index);
 
     TToDoDocument& tasks_;
-    std::function<TXMLConfigurationType()> settings_;
-    std::function<void()> refreshTaskList_;
-    std::function<void(TXMLToDoType)> removeTask_;
-    std::function<quint32()> tickCount_;
+    const TClock& clock_;
     QPointer<QWidget> dragSource_;
 
     QTabBar* tabSet_ = nullptr;

@@ -1,26 +1,26 @@
 #include "ui/main/TaskCommands.h"
 
-#include "app/DataFiles.h"
+#include "data/DataFiles.h"
 #include "data/TaskOperations.h"
-#include "ui/dialogs/MessageBoxes.h"
+#include "system/Shell.h"
+#include "ui/common/MessageBoxes.h"
 #include "ui/main/TaskList.h"
 #include "ui/main/TaskListModel.h"
 #include "ui/main/TaskListView.h"
-#include "util/ShellOpen.h"
 
-TTaskCommands::TTaskCommands(TDataFiles& files, TTaskList& list, QObject* parent)
-    : QObject(parent), files_(files), list_(list) {}
+TTaskCommands::TTaskCommands(TDataFiles& files, TTaskList& list, TShell& shell, QObject* parent)
+    : QObject(parent), files_(files), list_(list), shell_(shell) {}
 
 void TTaskCommands::NewTask() {
-    if (editor_.newTask && list_.HasCurrentTab())
-        editor_.newTask();
+    if (list_.HasCurrentTab())
+        emit newTaskRequested(list_.CurrentTabNumber());
 }
 
 void TTaskCommands::EditCurrentTask() {
     const TXMLToDoType task = list_.CurrentTask();
-    if (!task || !editor_.editTask)
+    if (!task)
         return;
-    editor_.editTask(task);
+    emit editTaskRequested(task);
     // OK or Cancel: the list is sorted afresh either way.
     list_.SelectSort(list_.SortCaption());
     list_.UpdateCommandStates();
@@ -28,8 +28,8 @@ void TTaskCommands::EditCurrentTask() {
 
 void TTaskCommands::ViewDetails() {
     const TXMLToDoType task = list_.CurrentTask();
-    if (task && editor_.viewTaskDetails)
-        editor_.viewTaskDetails(task);
+    if (task)
+        emit viewDetailsRequested(task);
 }
 
 void TTaskCommands::DeleteSelectedTasks() {
@@ -49,14 +49,15 @@ void TTaskCommands::DeleteSelectedTasks() {
 }
 
 void TTaskCommands::RemoveTask(const TXMLToDoType& task) {
-    closeNotesOfTask_(task);
+    emit removingTask(task);
     ::RemoveTask(files_.Tasks().ToDoData().TaskData(), task);
 }
 
 void TTaskCommands::PurgeFinishedTasks() {
     if (!Confirm(QStringLiteral("Are you sure you want to purge all completed task?")))
         return;
-    ::PurgeFinishedTasks(files_.Tasks().ToDoData().TaskData(), closeNotesOfTask_);
+    ::PurgeFinishedTasks(files_.Tasks().ToDoData().TaskData(),
+                         [this](const TXMLToDoType& task) { emit removingTask(task); });
     list_.RefreshTaskList();
     files_.SaveTasks();
 }
@@ -74,7 +75,7 @@ void TTaskCommands::OpenAttachment() {
         return;
     const QString attachment = task.Attachment();
     if (!attachment.isEmpty())
-        OpenDocument(attachment, QString());
+        shell_.OpenDocument(attachment, QString());
 }
 
 void TTaskCommands::ListDoubleClicked() {

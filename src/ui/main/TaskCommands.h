@@ -3,33 +3,22 @@
 #include "data/ToDoU.h"
 
 #include <QObject>
-#include <functional>
 
 class TDataFiles;
+class TShell;
 class TTaskList;
 
 // What the user does to tasks from the main window: delete, purge, mark
 // finished or unfinished, open the attachment, and the list's keys and
 // double clicks that lead to the editor.
+//
+// The editor is another window: the commands ask for it by signal. It is
+// modal, so it has closed again when the signal returns.
 class TTaskCommands final : public QObject {
     Q_OBJECT
 
 public:
-    // The editor's three modes, once the editor exists.
-    struct TEditor {
-        std::function<void()> newTask;
-        std::function<void(const TXMLToDoType&)> editTask;
-        std::function<void(const TXMLToDoType&)> viewTaskDetails;
-    };
-
-    TTaskCommands(TDataFiles& files, TTaskList& list, QObject* parent);
-
-    void SetEditor(TEditor editor) { editor_ = std::move(editor); }
-    bool HasEditor() const { return bool(editor_.newTask); }
-    // Closes the yellow notes that show a task before it is removed.
-    void SetCloseNotesOfTask(std::function<void(const TXMLToDoType&)> close) {
-        closeNotesOfTask_ = std::move(close);
-    }
+    TTaskCommands(TDataFiles& files, TTaskList& list, TShell& shell, QObject* parent);
 
     void NewTask();
     void EditCurrentTask();
@@ -44,10 +33,17 @@ public:
     // task, or add one when nothing is selected.
     void ListDoubleClicked();
 
+signals:
+    // The editor in add mode, for a task on tab `tab`.
+    void newTaskRequested(int tab);
+    void editTaskRequested(const TXMLToDoType& task);
+    void viewDetailsRequested(const TXMLToDoType& task);
+    // `task` is about to leave the document: the notes showing it close
+    // now, while it is still there to take their text.
+    void removingTask(const TXMLToDoType& task);
+
 private:
     TDataFiles& files_;
     TTaskList& list_;
-    TEditor editor_;
-    std::function<void(const TXMLToDoType&)> closeNotesOfTask_ = [](const TXMLToDoType&) {
-    };
+    TShell& shell_;
 };

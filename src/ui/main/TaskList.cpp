@@ -1,10 +1,11 @@
 #include "ui/main/TaskList.h"
 
-#include "app/ErrorHandler.h"
 #include "data/TaskOperations.h"
 #include "data/TaskSort.h"
+#include "ui/common/GuardedCommand.h"
+#include "ui/common/Pictures.h"
 #include "ui/main/MainActions.h"
-#include "ui/main/Pictures.h"
+#include "ui/main/TabStrip.h"
 #include "ui/main/TaskListModel.h"
 #include "ui/main/TaskListPanel.h"
 #include "ui/main/TaskListView.h"
@@ -34,17 +35,24 @@ constexpr int kPriorityTextAbove = 30;
 } // namespace
 
 TTaskList::TTaskList(TToDoDocument& tasks, TTaskListPanel* panel, TMainActions* actions,
-                     std::function<int()> currentTab, QObject* parent)
-    : QObject(parent), tasks_(tasks), panel_(panel), actions_(actions),
-      currentTab_(std::move(currentTab)) {
-    model_ = new TTaskListModel(tasks_, this);
+                     const TTabStrip& strip, const TClock& clock, QObject* parent)
+    : QObject(parent), tasks_(tasks), panel_(panel), actions_(actions), strip_(strip) {
+    model_ = new TTaskListModel(tasks_, clock, this);
     TTaskListView* list = View();
     list->setModel(model_);
     panel_->DaSortByPanel()->SetValue(kColumnCaptions[0]);
     panel_->DaCategoryPanel()->SetValue(kAllCategories);
-    connect(list->header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { RunGuarded([&] { TheToDoListHeaderClick(column); }); });
+    // The second click of a quick pair arrives as a double click: it
+    // counts as a click all the same.
+    for (const auto headerClick :
+         {&QHeaderView::sectionClicked, &QHeaderView::sectionDoubleClicked})
+        connect(list->header(), headerClick, this,
+                [this](int column) { RunGuarded([&] { TheToDoListHeaderClick(column); }); });
     connect(list, &TTaskListView::resized, this, &TTaskList::AdjustColumns);
+    // A click may have ticked the current task's check box without
+    // changing the selection.
+    for (const auto change : {&TTaskListView::listClicked, &TTaskListView::checkBoxToggled})
+        connect(list, change, this, [this] { RunGuarded([this] { UpdateCommandStates(); }); });
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { RunGuarded([this] { UpdateCommandStates(); }); });
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](QPoint at) {
@@ -70,15 +78,25 @@ void TTaskList::BuildMenus() {
             [this] { panel_->DaSortByPanel()->PopupBelow(actions_->SortByMenu); });
     connect(panel_->DaCategoryPanel(), &TChooserPanel::activated, this,
             [this] { panel_->DaCategoryPanel()->PopupBelow(actions_->CategoryPopup); });
-    connect(actions_->CategoryPopup, &QMenu::triggered, this,
-            [this](QAction* item) { RunGuarded([&] { CategoryItemClick(CategoryOfEntry(item)); }); });
+    connect(actions_->CategoryPopup, &QMenu::triggered, this, [this](QAction* item) {
+        RunGuarded([&] { CategoryItemClick(CategoryOfEntry(item)); });
+    });
+}
+
+bool TTaskList::HasCurrentTab() const {
+    return CurrentTabNumber() >= 0;
+}
+
+int TTaskList::CurrentTabNumber() const {
+    return strip_.CurrentTab();
 }
 
 void TTaskList::RefreshTaskList() {
     model_->SetVisibleTasks({});
-    const int tab = currentTab_();
+    const int tab = CurrentTabNumber();
     if (tab >= 0)
-        model_->SetVisibleTasks(fields_.VisibleTasks(tab, CategoryCaption(), sortKey_, descending_));
+        model_->SetVisibleTasks(
+            fields_.VisibleTasks(tab, CategoryCaption(), sortKey_, descending_));
     UpdateEmptyListPanel();
     UpdateCommandStates();
 }
@@ -173,8 +191,8 @@ void TTaskList::UpdateCommandStates() {
         TMainActions::SetCommandEnabled(action, unfinishable);
     // A task file without tabs: no task can be added and no tab deleted or
     // renamed until a tab is created.
-    for (QAction* action : {a.AddTaskTBX, a.AddTaskTBX2, a.AddTaskTBX3, a.AddTask, a.DeleteTabTBX,
-                            a.RenameTabTBX})
+    for (QAction* action :
+         {a.AddTaskTBX, a.AddTaskTBX2, a.AddTaskTBX3, a.AddTask, a.DeleteTabTBX, a.RenameTabTBX})
         TMainActions::SetCommandEnabled(action, HasCurrentTab());
 }
 

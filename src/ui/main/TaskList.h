@@ -2,13 +2,15 @@
 
 #include "data/TaskFieldCache.h"
 #include "data/ToDoU.h"
+#include "ui/common/CategoryFilter.h"
 
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <vector>
 
+class TClock;
 class TMainActions;
+class TTabStrip;
 class TTaskListModel;
 class TTaskListPanel;
 class TTaskListView;
@@ -17,7 +19,7 @@ class TTaskListView;
 // that pass the category filter, their order, the sort and filter choices
 // with their menus and labels, the empty-list panel and which task
 // commands the selection allows.
-class TTaskList final : public QObject {
+class TTaskList final : public QObject, public TCategoryFilter {
     Q_OBJECT
 
 public:
@@ -25,8 +27,9 @@ public:
         QStringLiteral("Subject"), QStringLiteral("Category"), QStringLiteral("Priority"),
         QStringLiteral("Due Date")};
 
+    // The list shows the tasks of the strip's current tab.
     TTaskList(TToDoDocument& tasks, TTaskListPanel* panel, TMainActions* actions,
-              std::function<int()> currentTab, QObject* parent);
+              const TTabStrip& strip, const TClock& clock, QObject* parent);
 
     // Rebuilds the visible tasks from the document; no row stays selected.
     void RefreshTaskList();
@@ -43,7 +46,9 @@ public:
 
     // False while the task file holds no tab: there is then nowhere to put
     // a new task.
-    bool HasCurrentTab() const { return currentTab_() >= 0; }
+    bool HasCurrentTab() const;
+    // The tab the list shows, -1 while there is none.
+    int CurrentTabNumber() const;
     TXMLToDoType CurrentTask() const;
     std::vector<TXMLToDoType> SelectedTasks() const;
     const std::vector<TXMLToDoType>& VisibleTasks() const;
@@ -51,8 +56,8 @@ public:
     bool SelectTask(const TXMLToDoType& task);
 
     QString SortCaption() const;
-    QString CategoryCaption() const;
-    void SetCategoryCaption(const QString& caption);
+    QString CategoryCaption() const override;
+    void SetCategoryCaption(const QString& caption) override;
     int SortKey() const { return sortKey_; }
     bool Descending() const { return descending_; }
 
@@ -66,7 +71,7 @@ private:
     TToDoDocument& tasks_;
     TTaskListPanel* panel_;
     TMainActions* actions_;
-    std::function<int()> currentTab_;
+    const TTabStrip& strip_;
     TTaskFieldCache fields_{tasks_};
     TTaskListModel* model_ = nullptr;
     int sortKey_ = 0;

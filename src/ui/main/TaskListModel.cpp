@@ -1,9 +1,9 @@
 #include "ui/main/TaskListModel.h"
 
-#include "app/ErrorHandler.h"
 #include "data/TaskOperations.h"
 #include "data/ValueForms.h"
-#include "ui/main/Pictures.h"
+#include "ui/common/GuardedCommand.h"
+#include "ui/common/Pictures.h"
 
 #include <QBrush>
 #include <QColor>
@@ -40,8 +40,8 @@ QString PriorityText(int priority) {
 
 } // namespace
 
-TTaskListModel::TTaskListModel(TToDoDocument& tasks, QObject* parent)
-    : QAbstractTableModel(parent), tasks_(tasks) {}
+TTaskListModel::TTaskListModel(TToDoDocument& tasks, const TClock& clock, QObject* parent)
+    : QAbstractTableModel(parent), tasks_(tasks), clock_(clock) {}
 
 void TTaskListModel::SetVisibleTasks(std::vector<TXMLToDoType> tasks) {
     beginResetModel();
@@ -166,7 +166,7 @@ QVariant TTaskListModel::TextColor(const TXMLToDoType& task, int column) const {
     if (!dated && column == DueDateColumn)
         return kFinishedGrey;
     if (dated && column == SubjectColumn &&
-        ValueForms::DateFromDayNumber(task.DueDate()) < today_())
+        ValueForms::DateFromDayNumber(task.DueDate()) < clock_.Today())
         return kOverdueMaroon;
     return QColor(Qt::black);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/ToDoU.h"
+#include "util/Clock.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
-#include <functional>
 #include <vector>
 
 // The rows of the task list: row r shows VisibleTasks[r]. The model holds
@@ -17,7 +17,8 @@ public:
     enum Column { SubjectColumn, CategoryColumn, PriorityColumn, DueDateColumn, ColumnCount };
     static inline const QString kRowsMimeType = QStringLiteral("application/x-tasklume-task-rows");
 
-    TTaskListModel(TToDoDocument& tasks, QObject* parent = nullptr);
+    // Overdue means due before the clock's today.
+    TTaskListModel(TToDoDocument& tasks, const TClock& clock, QObject* parent = nullptr);
 
     void SetVisibleTasks(std::vector<TXMLToDoType> tasks);
     const std::vector<TXMLToDoType>& VisibleTasks() const { return visible_; }
@@ -29,8 +30,6 @@ public:
     // The narrow headers ("Cat", "Pri") and whether priorities show text.
     void SetNarrowHeaders(bool category, bool priority);
     void SetPriorityTextShown(bool shown);
-    // Overdue means due before this day; tests set their own.
-    void SetToday(std::function<QDate()> today) { today_ = std::move(today); }
     // Repaints one row after its task changed in place.
     void RepaintRow(int row);
 
@@ -58,8 +57,6 @@ private:
     bool narrowCategory_ = false;
     bool narrowPriority_ = false;
     bool priorityTextShown_ = true;
-    std::function<QDate()> today_ = [] {
-        return QDate::currentDate();
-    };
+    const TClock& clock_;
     mutable bool failureReported_ = false;
 };

@@ -82,8 +82,10 @@ void TTaskListView::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_Space:
         // The check box of the current row, whichever cell is current.
-        if (event->modifiers() == Qt::NoModifier && ToggleCurrentCheckBox())
+        if (event->modifiers() == Qt::NoModifier && ToggleCurrentCheckBox()) {
+            emit checkBoxToggled();
             return;
+        }
         [[fallthrough]];
     default:
         QTreeView::keyPressEvent(event);
@@ -128,13 +130,15 @@ void TTaskListView::mouseReleaseEvent(QMouseEvent* event) {
         viewport()->update();
     }
     QTreeView::mouseReleaseEvent(event);
+    emit listClicked();
 }
 
 QRect TTaskListView::SelectionRectangle() const {
     // From corner to corner, both included, whichever way it was dragged.
     const QPoint start = *rectangleStart_ - ScrollOffset();
-    return QRect(QPoint(std::min(start.x(), rectangleEnd_.x()), std::min(start.y(), rectangleEnd_.y())),
-                 QPoint(std::max(start.x(), rectangleEnd_.x()), std::max(start.y(), rectangleEnd_.y())));
+    return QRect(
+        QPoint(std::min(start.x(), rectangleEnd_.x()), std::min(start.y(), rectangleEnd_.y())),
+        QPoint(std::max(start.x(), rectangleEnd_.x()), std::max(start.y(), rectangleEnd_.y())));
 }
 
 void TTaskListView::paintEvent(QPaintEvent* event) {

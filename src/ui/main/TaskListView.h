@@ -27,6 +27,10 @@ public:
 signals:
     // Any mouse press in the list.
     void pressed();
+    // A mouse button came up over the list: a click, on a check box too.
+    void listClicked();
+    // Space ticked or unticked the current row's check box.
+    void checkBoxToggled();
     // A double click beyond the check-box strip.
     void doubleClickedBeyondCheckBoxes();
     void deletePressed();

@@ -1,6 +1,6 @@
 #include "ui/main/TitleStrip.h"
 
-#include "ui/main/Pictures.h"
+#include "ui/common/Pictures.h"
 #include "widgets/DaRolloverU.h"
 
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "ui/main/WindowBehaviour.h"
 
-#include "util/WindowState.h"
-#include "util/WindowUtils.h"
+#include "widgets/WindowState.h"
+#include "widgets/WindowUtils.h"
 
 #include <QAction>
 #include <QApplication>

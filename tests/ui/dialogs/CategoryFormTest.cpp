@@ -1,9 +1,11 @@
-#include "app/DataFiles.h"
+#include "data/DataFiles.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "ui/common/CategoryFilter.h"
+#include "ui/common/Pictures.h"
 #include "ui/dialogs/CategoryF.h"
 #include "ui/dialogs/NewCategoryF.h"
-#include "ui/main/Pictures.h"
+#include "util/Clock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,17 +76,25 @@ void Click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton);
 }
 
+// Stands in for the main list's category filter.
+class TFilterRecorder final : public TCategoryFilter {
+public:
+    QString CategoryCaption() const override { return caption; }
+    void SetCategoryCaption(const QString& shown) override {
+        caption = shown;
+        ++changes;
+    }
+
+    QString caption = QStringLiteral("All");
+    int changes = 0;
+};
+
 class CategoryDialogs : public ::testing::Test {
 protected:
     CategoryDialogs() {
         files.Configuration().LoadFromText(kConfiguration);
         files.Tasks().LoadFromText(kTasks);
-        form.SetCommitted([this] { ++commits; });
-        form.SetFilterCaption([this] { return filter; },
-                              [this](const QString& caption) {
-                                  filter = caption;
-                                  ++filterChanges;
-                              });
+        QObject::connect(&form, &TCategoryForm::committed, [this] { ++commits; });
     }
 
     TCategoryList Stored() { return ReadCategoryList(files.Tasks().ToDoData().Categories()); }
@@ -129,11 +139,12 @@ protected:
 
     TScriptedMessageBoxes boxes;
     // The dialogs never write a file: the documents are loaded from text.
-    TDataFiles files{TDataPaths::InFolder(QDir::tempPath())};
+    TDataFiles files{TDataPaths::InFolder(QDir::tempPath()), TClock::System()};
     TNewCategoryForm newForm;
-    TCategoryForm form{files, newForm};
-    QString filter = QStringLiteral("All");
-    int filterChanges = 0;
+    TFilterRecorder filterShown;
+    QString& filter = filterShown.caption;
+    int& filterChanges = filterShown.changes;
+    TCategoryForm form{files, newForm, filterShown};
     int commits = 0;
 };
 

@@ -1,16 +1,16 @@
-#include "app/DataFiles.h"
 #include "data/TaskOperations.h"
-#include "support/ScriptedMessageBoxes.h"
-#include "support/TestFiles.h"
+#include "support/ProgramFixture.h"
+#include "ui/common/TaskNavigator.h"
 #include "ui/dialogs/FindF.h"
+#include "ui/dialogs/TaskF.h"
 #include "ui/main/MainF.h"
 #include "ui/main/TabStrip.h"
 #include "ui/main/TaskList.h"
 #include "ui/main/TaskListModel.h"
-#include "util/WindowUtils.h"
 #include "widgets/DaColors.h"
 #include "widgets/DaGradientU.h"
 #include "widgets/DaPanelU.h"
+#include "widgets/WindowUtils.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -41,62 +41,64 @@ struct TaskSpec {
 QByteArray TaskFile(const std::vector<TaskSpec>& tasks) {
     QByteArray xml = "<ToDoData><TaskData>";
     for (const TaskSpec& t : tasks)
-        xml += "<ToDo><Subject>" + QByteArray(t.subject) + "</Subject><Tab>" +
-               QByteArray::number(t.tab) +
-               "</Tab><UseDueDate>0</UseDueDate><DueDate>0</DueDate><Priority>1</Priority>"
-               "<Category>" +
-               t.category + "</Category><Description>" + t.notes +
-               "</Description><Attachment/><Completed>" + (t.completed ? "1" : "0") +
-               "</Completed></ToDo>";
+        xml +=
+            "<ToDo><Subject>" + QByteArray(t.subject) + "</Subject><Tab>" +
+            QByteArray::number(t.tab) +
+            "</Tab><UseDueDate>0</UseDueDate><DueDate>0</DueDate><Priority>1</Priority>"
+            "<Category>" +
+            t.category +
+            "</Category><Reminder><Enabled>0</Enabled><Time>0</Time><UseSound>1</UseSound><Sound/>"
+            "<SysTrayNotify>0</SysTrayNotify></Reminder><Description>" +
+            t.notes + "</Description><Attachment/><Completed>" + (t.completed ? "1" : "0") +
+            "</Completed></ToDo>";
     return xml + "</TaskData><Categories><Category><Name>Work</Name><Image>3</Image></Category>"
                  "<Category><Name>Home</Name><Image>5</Image></Category></Categories><Tabs>"
                  "<ATab><Title>General</Title><Color>1</Color></ATab>"
                  "<ATab><Title>Work</Title><Color>1</Color></ATab></Tabs></ToDoData>\r\n";
 }
 
-// The find dialog over a real main window, joined to it as the program
-// joins them.
-class FindDialog : public ::testing::Test {
+// A find dialog over the program's main window and editor, joined to them
+// as start-up joins the program's own. It is a window of its own, as the
+// offscreen platform hands the pointer and the focus to top-level windows.
+class FindDialog : public TProgramFixture {
 protected:
-    FindDialog() {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.Root());
-        folder.Write("Data.xml", SuppliedFile("Backup.xml"));
-    }
-    ~FindDialog() override {
-        find.reset();
-        TBaseForm::SetMainForm(nullptr);
-        delete main;
+    void Make(const std::vector<TaskSpec>& tasks) {
+        WriteConfiguration(SuppliedFile("Backup.xml"));
+        WriteTasks(TaskFile(tasks));
+        Start();
+        main = &Main();
+        list = main->TaskList();
+        dialog = std::make_unique<TFindForm>(*files, Main());
+        QObject::connect(dialog.get(), &TFindForm::editTaskRequested, &windows->TaskForm(),
+                         &TTaskForm::EditTask);
+        find = dialog.get();
     }
 
-    void Make(const std::vector<TaskSpec>& tasks) {
-        folder.Write("Tasks.xml", TaskFile(tasks));
-        files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.Root()));
-        ASSERT_EQ(files->LoadDataFiles(), TDataFiles::LoadResult::Loaded);
-        main = new TMainForm(*files, {});
-        main->resize(600, 500);
-        main->show();
-        TBaseForm::SetMainForm(main);
-        list = main->TaskList();
-        find = std::make_unique<TFindForm>(*files);
-        find->SetHooks({[this] { return main->TabStrip()->TheTabSet()->count(); },
-                        [this](int tab) { main->TabStrip()->SelectTab(tab); },
-                        [this](const TXMLToDoType& task) { return list->SelectTask(task); },
-                        [this](const TXMLToDoType& task) {
-                            edited << task.Subject();
-                            task.SetSubject("Renamed in the editor");
-                        }});
+    // A double click on a result, answered in the editor it opens: the
+    // subject is noted and changed, then OK.
+    void DoubleClickResult(int row) {
+        AnswerModal(
+            [&] {
+                QTest::mouseDClick(find->ResultsLV()->viewport(), Qt::LeftButton, {},
+                                   RowRect(row).center());
+            },
+            [&](QWidget* editor) {
+                auto* subject = editor->findChild<QLineEdit*>(QStringLiteral("SubjectEdit"));
+                edited << subject->text();
+                subject->setText(QStringLiteral("Renamed in the editor"));
+                editor->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+            });
     }
 
     // Opens the dialog as the program does, modally, runs `steps` while it
     // is open, then closes it with Esc from wherever the focus is.
     void WhileOpen(const std::function<void()>& steps) {
         bool ran = false;
-        QTimer::singleShot(0, find.get(), [&] {
+        QTimer::singleShot(0, find, [&] {
             steps();
             ran = true;
             QWidget* focus = QApplication::focusWidget();
-            QTest::keyClick(focus && focus->window() == find.get() ? focus : find.get(),
-                            Qt::Key_Escape);
+            QTest::keyClick(focus && focus->window() == find ? focus : find, Qt::Key_Escape);
             if (find->isVisible()) {
                 ADD_FAILURE() << "Esc did not close the dialog";
                 find->reject();
@@ -151,13 +153,10 @@ protected:
     int CurrentTab() const { return main->TabStrip()->CurrentTab(); }
     TXMLToDoType Task(int index) const { return files->Tasks().ToDoData().TaskData().ToDo(index); }
 
-    TTestFolder folder;
-    TTestFolder settingsFolder;
-    TScriptedMessageBoxes boxes;
-    std::unique_ptr<TDataFiles> files;
     TMainForm* main = nullptr;
     TTaskList* list = nullptr;
-    std::unique_ptr<TFindForm> find;
+    std::unique_ptr<TFindForm> dialog;
+    TFindForm* find = nullptr;
     QStringList edited;
 };
 
@@ -180,8 +179,8 @@ TEST_F(FindDialog, OpensCollapsedWithItsHeaderAndTheFocusInTheTextBox) {
         EXPECT_EQ(find->SubTitle(), "Just type in the phrase to search for");
         EXPECT_EQ(find->height(), TFindForm::CollapsedHeight);
         EXPECT_EQ(find->height(), 140);
-        EXPECT_FALSE(find->ResultsLV()->isVisibleTo(find.get())) << "outside the collapsed dialog";
-        ASSERT_TRUE(QTest::qWaitForWindowActive(find.get()));
+        EXPECT_FALSE(find->ResultsLV()->isVisibleTo(find)) << "outside the collapsed dialog";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(find));
         EXPECT_EQ(QApplication::focusWidget(), find->LastSearchesCombo());
         EXPECT_TRUE(find->Button1()->isDefault());
     });
@@ -304,6 +303,8 @@ TEST_F(FindDialog, ThePointerUnderlinesARowWithTheHandCursorAndSelectsNothing) {
     // whatever lies on top; the main window must not be there.
     main->hide();
     WhileOpen([&] {
+        find->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(find));
         Search("call");
         QWidget* viewport = find->ResultsLV()->viewport();
         QTest::mouseMove(viewport, RowRect(1).center());
@@ -380,24 +381,27 @@ TEST_F(FindDialog, AResultWhoseTabDoesNotExistDoesNothing) {
 
 TEST_F(FindDialog, OnlyTabsThatExistAreAskedFor) {
     Make({{"on the last tab", 1}, {"far away", 7}, {"before", -1}, {"one past", 2}});
-    QStringList calls;
-    find->SetHooks({[] { return 2; },
-                    [&](int tab) { calls << QString("tab %1").arg(tab); },
-                    [&](const TXMLToDoType& task) {
-                        calls << "row " + task.Subject();
-                        return false;
-                    },
-                    {}});
+    // A main window with two tabs that notes what it is asked.
+    struct TRecorder final : TTaskNavigator {
+        int TabCount() const override { return 2; }
+        void SelectTab(int tab) override { calls << QString("tab %1").arg(tab); }
+        bool SelectTaskRow(const TXMLToDoType& task) override {
+            calls << "row " + task.Subject();
+            return false;
+        }
+        QStringList calls;
+    } recorder;
+    TFindForm dialog(*files, recorder);
     for (int index = 0; index < 4; ++index)
-        find->GoToTask(Task(index));
-    EXPECT_EQ(calls, (QStringList{"tab 1", "row on the last tab"}));
+        dialog.GoToTask(Task(index));
+    EXPECT_EQ(recorder.calls, (QStringList{"tab 1", "row on the last tab"}));
 }
 
 TEST_F(FindDialog, DoubleClickingAResultEditsItsTaskAndTheRowKeepsItsText) {
     Make(kTasks);
     WhileOpen([&] {
         Search("call");
-        QTest::mouseDClick(find->ResultsLV()->viewport(), Qt::LeftButton, {}, RowRect(2).center());
+        DoubleClickResult(2);
         EXPECT_EQ(edited, QStringList{"Recall the order"});
         EXPECT_EQ(Task(3).Subject(), "Renamed in the editor");
         EXPECT_EQ(Rows().at(2), "Recall the order | Work") << "the results are not rebuilt";
@@ -411,7 +415,7 @@ TEST_F(FindDialog, AResultWhoseTaskWasDeletedDoesNothing) {
         ASSERT_TRUE(RemoveTask(files->Tasks().ToDoData().TaskData(), Task(2))); // Buy milk
         list->RefreshTaskList();
         ClickResult(1);
-        QTest::mouseDClick(find->ResultsLV()->viewport(), Qt::LeftButton, {}, RowRect(1).center());
+        DoubleClickResult(1);
         EXPECT_EQ(CurrentTab(), 0);
         EXPECT_TRUE(edited.isEmpty());
         EXPECT_EQ(Rows().at(1), "Buy milk | Home") << "the row stays as found";

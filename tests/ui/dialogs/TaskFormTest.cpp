@@ -1,9 +1,11 @@
-#include "app/DataFiles.h"
+#include "data/DataFiles.h"
 #include "data/TaskOperations.h"
 #include "data/ValueForms.h"
+#include "support/ManualClock.h"
+#include "support/RecordingShell.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestFiles.h"
-#include "ui/dialogs/FileChoosers.h"
+#include "ui/common/FileChoosers.h"
 #include "ui/dialogs/TaskF.h"
 
 #include <QApplication>
@@ -87,28 +89,15 @@ QByteArray TaskFile(const std::vector<TaskSpec>& tasks) {
                  "<ATab><Title>Home</Title><Color>1</Color></ATab></Tabs></ToDoData>\r\n";
 }
 
-// Takes the desktop's place for file addresses.
-class TUrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    TUrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Record"); }
-    ~TUrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
-
-public slots:
-    void Record(const QUrl& url) { opened.append(url); }
-};
-
 class TaskForm : public ::testing::Test {
 protected:
     void Make(const std::vector<TaskSpec>& tasks) {
         folder.Write("Data.xml", SuppliedFile("Backup.xml"));
         folder.Write("Tasks.xml", TaskFile(tasks));
-        files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.Root()));
+        files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.Root()), clock);
         ASSERT_EQ(files->LoadDataFiles(), TDataFiles::LoadResult::Loaded);
-        form = std::make_unique<TTaskForm>(*files);
-        form->SetClock([] { return QDateTime(Today, NowTime); });
-        form->SetHooks({[this] { return currentTab; }, [this] { ++refreshes; }, {}});
+        form = std::make_unique<TTaskForm>(*files, clock, shell);
+        QObject::connect(form.get(), &TTaskForm::taskAdded, [this] { ++refreshes; });
         form->RebuildCategoryList();
     }
 
@@ -146,6 +135,8 @@ protected:
     }
 
     TTestFolder folder;
+    TManualClock clock{QDateTime(Today, NowTime)};
+    TRecordingShell shell;
     std::unique_ptr<TDataFiles> files;
     std::unique_ptr<TTaskForm> form;
     int currentTab = 0;
@@ -157,7 +148,7 @@ protected:
 TEST_F(TaskForm, AddModeOpensWithItsDefaultsOnTheTaskPage) {
     Make({{}});
     const bool shown = WhileOpen(
-        [&] { form->NewTask(); },
+        [&] { form->NewTask(currentTab); },
         [&] {
             EXPECT_EQ(form->windowTitle(), "Add New Task");
             EXPECT_EQ(form->Title(), "Add New Task");
@@ -195,7 +186,7 @@ TEST_F(TaskForm, AddModeChoosesNoCategoryWhenTheListIsEmpty) {
     Make({});
     files->Tasks().ToDoData().Categories().Clear();
     form->RebuildCategoryList();
-    WhileOpen([&] { form->NewTask(); },
+    WhileOpen([&] { form->NewTask(currentTab); },
               [&] { EXPECT_EQ(Control<QComboBox>("CategoryCB")->currentIndex(), -1); });
 }
 
@@ -205,7 +196,7 @@ TEST_F(TaskForm, AddModeChoosesNoCategoryWhenTheListIsEmpty) {
 TEST_F(TaskForm, OkInAddModeAppendsTheTaskOnTheCurrentTabAndSavesIt) {
     Make({{.subject = "First"}});
     currentTab = 2;
-    WhileOpen([&] { form->NewTask(); },
+    WhileOpen([&] { form->NewTask(currentTab); },
               [&] {
                   QTest::keyClicks(Control("SubjectEdit"), "Call Ann");
                   Control<QDateEdit>("DueDateDTP")->setDate(Today.addDays(3));
@@ -245,7 +236,7 @@ TEST_F(TaskForm, CancelChangesNothing) {
     Make({{.subject = "Pay rent"}});
     const QByteArray before = folder.Read("Tasks.xml");
     for (const bool addMode : {true, false}) {
-        WhileOpen([&] { addMode ? form->NewTask() : form->EditTask(Task(0)); },
+        WhileOpen([&] { addMode ? form->NewTask(currentTab) : form->EditTask(Task(0)); },
                   [&] {
                       Control<QLineEdit>("SubjectEdit")->setText("Changed");
                       Button("CancelButton")->click();
@@ -270,7 +261,7 @@ TEST_F(TaskForm, EditModeShowsTheTaskAndOkStoresItUnchanged) {
            .description = "first&#13;&#10;second",
            .attachment = "/home/a.pdf"}});
     // Add mode limits the pickers to today and later; edit mode lifts that.
-    WhileOpen([&] { form->NewTask(); }, [] {});
+    WhileOpen([&] { form->NewTask(currentTab); }, [] {});
     WhileOpen([&] { form->EditTask(Task(0)); },
               [&] {
                   EXPECT_EQ(form->windowTitle(), "Edit Task");
@@ -389,7 +380,6 @@ TEST_F(TaskForm, TheReminderControlsAreEnabledAsAGroup) {
 
 TEST_F(TaskForm, TheOpenButtonIsEnabledExactlyWithAnAttachment) {
     Make({{.attachment = ""}, {.attachment = "/tmp/x.txt"}});
-    TUrlRecorder desktop;
     WhileOpen([&] { form->EditTask(Task(0)); },
               [&] {
                   EXPECT_FALSE(Button("OpenBtn")->isEnabled());
@@ -400,8 +390,7 @@ TEST_F(TaskForm, TheOpenButtonIsEnabledExactlyWithAnAttachment) {
                   Control<QLineEdit>("AttachmentEdit")->clear();
                   EXPECT_FALSE(Button("OpenBtn")->isEnabled());
               });
-    ASSERT_EQ(desktop.opened.size(), 1);
-    EXPECT_EQ(desktop.opened[0].toLocalFile(), "/tmp/plan a.txt");
+    EXPECT_EQ(shell.opened, QStringList{"/tmp/plan a.txt"});
     WhileOpen([&] { form->EditTask(Task(1)); },
               [&] { EXPECT_TRUE(Button("OpenBtn")->isEnabled()); });
 }
@@ -483,7 +472,7 @@ TEST_F(TaskForm, RequestsWhileTheDialogIsShowingAreIgnored) {
                   Control<QLineEdit>("SubjectEdit")->setText("Typed");
                   form->EditTask(Task(1));
                   form->ViewTaskDetails(Task(1));
-                  form->NewTask();
+                  form->NewTask(currentTab);
                   EXPECT_TRUE(form->isVisible());
                   EXPECT_EQ(Control<QLineEdit>("SubjectEdit")->text(), "Typed");
                   EXPECT_EQ(form->windowTitle(), "Edit Task");
@@ -525,13 +514,13 @@ TEST_F(TaskForm, ATaskRemovedWhileTheEditorIsOpenIsNotWritten) {
 TEST_F(TaskForm, TheCategoryButtonOpensTheMasterList) {
     Make({{.category = "Home"}});
     int opened = 0;
-    form->SetHooks({{}, {}, [&] {
-                        ++opened;
-                        const TXMLCategoryType added = files->Tasks().ToDoData().Categories().Add();
-                        added.SetName("Garden");
-                        added.SetImage(12);
-                        form->RebuildCategoryList();
-                    }});
+    QObject::connect(form.get(), &TTaskForm::categoriesRequested, [&] {
+        ++opened;
+        const TXMLCategoryType added = files->Tasks().ToDoData().Categories().Add();
+        added.SetName("Garden");
+        added.SetImage(12);
+        form->RebuildCategoryList();
+    });
     WhileOpen([&] { form->EditTask(Task(0)); },
               [&] {
                   auto* categories = Control<QComboBox>("CategoryCB");
@@ -550,9 +539,7 @@ TEST_F(TaskForm, TheCategoryButtonOpensTheMasterList) {
 TEST_F(TaskForm, EnterAndEscape) {
     Make({{.subject = "Task"}});
     int categoryLists = 0;
-    form->SetHooks({{}, {}, [&] {
-                        ++categoryLists;
-                    }});
+    QObject::connect(form.get(), &TTaskForm::categoriesRequested, [&] { ++categoryLists; });
     const struct {
         const char* control;
         Qt::Key key;
@@ -669,5 +656,3 @@ TEST(NameFiltersFromFilter, GivesOneNameFilterPerDescription) {
                            "Pictures (*.bmp *.gif *.jpg *.png)", "Sounds (*.wav *.mp3 *.wmv *.ogg)",
                            "Programs (*.exe)", "All Files (*)"}));
 }
-
-#include "TaskFormTest.moc"

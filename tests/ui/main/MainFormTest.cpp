@@ -1,12 +1,10 @@
-#include "app/DataFiles.h"
-#include "support/ScriptedMessageBoxes.h"
-#include "support/TestFiles.h"
+#include "support/ProgramFixture.h"
 #include "ui/main/MainActions.h"
 #include "ui/main/MainF.h"
 #include "ui/main/WindowBehaviour.h"
-#include "util/WindowState.h"
-#include "util/WindowUtils.h"
 #include "widgets/DaStickyFormU.h"
+#include "widgets/WindowState.h"
+#include "widgets/WindowUtils.h"
 
 #include <QAction>
 #include <QDir>
@@ -21,36 +19,10 @@
 
 namespace {
 
-// A data folder with the supplied files, a private settings store and
-// scripted message boxes; the main window is made on demand.
-class MainWindow : public ::testing::Test {
+// The program as it starts with the supplied files.
+class MainWindow : public TProgramFixture {
 protected:
-    MainWindow() {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.Root());
-        folder.Write("Backup.xml", SuppliedFile("Backup.xml"));
-        folder.Write("DefaultTasks.xml", SuppliedFile("DefaultTasks.xml"));
-    }
-    ~MainWindow() override { delete form; }
-
-    TMainForm& Make(const QStringList& arguments = {}) {
-        files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.Root()));
-        EXPECT_EQ(files->LoadDataFiles(), TDataFiles::LoadResult::Loaded);
-        form = new TMainForm(*files, arguments);
-        return *form;
-    }
-    QWidget* Child(const char* name) const { return form->findChild<QWidget*>(QLatin1String(name)); }
-    QStringList Shown() const {
-        QStringList texts;
-        for (const auto& box : boxes.shown())
-            texts << box.caption + QStringLiteral(": ") + box.text;
-        return texts;
-    }
-
-    TTestFolder folder;
-    TTestFolder settingsFolder;
-    TScriptedMessageBoxes boxes;
-    std::unique_ptr<TDataFiles> files;
-    TMainForm* form = nullptr;
+    TMainForm& Make(const QStringList& arguments = {}) { return Start(arguments).Main(); }
 };
 
 QStringList EntriesOf(const QMenu* menu) {
@@ -86,7 +58,7 @@ TEST_F(MainWindow, MenusHoldEveryEntryInOrderWithItsShortcut) {
     };
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ(EntriesOf(bar->actions()[i]->menu()), expected[i]) << i;
-    EXPECT_EQ(EntriesOf(form->Actions()->SortBy2TBX),
+    EXPECT_EQ(EntriesOf(Main().Actions()->SortBy2TBX),
               (QStringList{"Subject", "Category", "Priority", "Due Date"}));
 }
 
@@ -96,7 +68,7 @@ TEST_F(MainWindow, OnlyCommandsThatExistAreEnabled) {
     EXPECT_TRUE(actions->FullScreenTBX->isEnabled());
     EXPECT_TRUE(actions->OpenItem->isEnabled());
     EXPECT_TRUE(actions->ExitItem2->isEnabled());
-    for (const QAction* later : {actions->PrintTBX, actions->HelpTopicsTBX, actions->AboutItem})
+    for (const QAction* later : {actions->HelpTopicsTBX, actions->AboutItem})
         EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
 }
 
@@ -112,7 +84,7 @@ TEST_F(MainWindow, ToolbarAndTrayMenuInOrder) {
               (QStringList{"&Open", "-", "&Add Task", "-", "&Help (F1)", "&About", "-", "E&xit"}));
     EXPECT_TRUE(actions->OpenItem->font().bold());
     EXPECT_EQ(actions->MainPopupMenu->defaultAction(), actions->OpenItem);
-    EXPECT_EQ(form->TrayIcon()->toolTip(), "Tasklume");
+    EXPECT_EQ(Main().TrayIcon()->toolTip(), "Tasklume");
 }
 
 TEST_F(MainWindow, QuickActionsPanelFoldsAndTheTaskAreaFollows) {
@@ -167,21 +139,23 @@ TEST_F(MainWindow, TheMinimizeArgumentCountsOnlyFirstAndExact) {
     };
     for (const Case& c : {Case{{"minimize"}, true}, Case{{"Minimize"}, false},
                           Case{{"other", "minimize"}, false}, Case{{}, false}}) {
-        delete form;
-        form = nullptr;
-        EXPECT_EQ(Make(c.arguments).StartsMinimized(), c.minimized) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(Make(c.arguments).StartsMinimized(), c.minimized)
+            << c.arguments.join(' ').toStdString();
     }
 }
 
 TEST_F(MainWindow, AFailingCreationStepIsReportedAndTheLaterStepsStillRun) {
     QByteArray configuration = SuppliedFile("Backup.xml");
-    configuration.replace("<StickToBorders>1</StickToBorders>", "<StickToBorders>yes</StickToBorders>");
-    configuration.replace("<IWantToVisible>1</IWantToVisible>", "<IWantToVisible>0</IWantToVisible>");
+    configuration.replace("<StickToBorders>1</StickToBorders>",
+                          "<StickToBorders>yes</StickToBorders>");
+    configuration.replace("<IWantToVisible>1</IWantToVisible>",
+                          "<IWantToVisible>0</IWantToVisible>");
     folder.Write("Data.xml", configuration);
     TMainForm& window = Make({"minimize"});
     ASSERT_EQ(boxes.shown().size(), 1) << Shown().join('\n').toStdString();
     EXPECT_EQ(boxes.shown()[0].caption, "Error");
-    EXPECT_TRUE(boxes.shown()[0].text.contains("StickToBorders")) << Shown().join('\n').toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.contains("StickToBorders"))
+        << Shown().join('\n').toStdString();
     EXPECT_EQ(Child("IWantToPanel")->height(), 22) << "the panel step ran";
     EXPECT_TRUE(window.StartsMinimized()) << "the argument step ran";
 }

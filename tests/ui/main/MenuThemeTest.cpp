@@ -1,6 +1,6 @@
 #include "ui/main/MenuTheme.h"
 
-#include "ui/main/Pictures.h"
+#include "ui/common/Pictures.h"
 #include "util/OsVersion.h"
 
 #include <QApplication>

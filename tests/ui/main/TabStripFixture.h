@@ -1,10 +1,17 @@
 #pragma once
 
-#include "data/DataU.h"
-#include "data/ToDoU.h"
+#include "data/DataFiles.h"
+#include "support/ManualClock.h"
+#include "support/RecordingShell.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "ui/main/MainActions.h"
+#include "ui/main/TabCommands.h"
 #include "ui/main/TabStrip.h"
+#include "ui/main/TaskCommands.h"
+#include "ui/main/TaskList.h"
+#include "ui/main/TaskListPanel.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
@@ -12,8 +19,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-// A strip in a window of its own, over a task document and a configuration
-// made from text.
+// A strip in a window of its own with its commands, over a task document
+// and a configuration made from text. The rest of the task area, which the
+// commands keep in step, is out of sight.
 
 inline constexpr std::string_view kConfiguration =
     "<Data><Configuration><LastTab>0</LastTab></Configuration></Data>";
@@ -33,27 +41,33 @@ inline std::string Task(const char* subject, int tab, bool completed = false,
 }
 
 // A window with the strip on top and a stand-in for the task list below,
-// the source of dragged rows. The strip's clock is the fixture's `now`.
+// the source of dragged rows. The strip's clock is the fixture's.
 class TabStrip : public ::testing::Test {
 protected:
     void Make(const QStringList& titles, const std::string& tasks = {}, int width = 400) {
-        document.LoadFromText(TasksWithTabs(titles, tasks));
-        configuration.LoadFromText(kConfiguration);
+        files.Tasks().LoadFromText(TasksWithTabs(titles, tasks));
+        files.Configuration().LoadFromText(kConfiguration);
         window.resize(width, 140);
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
         list = new QWidget(&window);
         column->addWidget(list, 1);
-        strip = new TTabStrip(
-            document,
-            [this] {
-                changeSawTab << strip->CurrentTab();
-                return configuration.Data().Configuration();
-            },
-            &window);
+        strip = new TTabStrip(files.Tasks(), clock, &window);
         column->addWidget(strip);
-        strip->SetRefreshTaskList([this] { refreshSawTab << strip->CurrentTab(); });
-        strip->SetTickCount([this] { return now; });
+        actions = new TMainActions(&taskArea);
+        panel = new TTaskListPanel(&taskArea);
+        taskList = new TTaskList(files.Tasks(), panel, actions, *strip, clock, &window);
+        taskCommands = new TTaskCommands(files, *taskList, shell, &window);
+        commands = new TTabCommands(files, *strip, *taskList, *taskCommands, &window);
+        // Recorded before the commands store the tab, as the strip reports it.
+        QObject::connect(strip, &TTabStrip::tabChanging,
+                         [this] { changeSawTab << strip->CurrentTab(); });
+        QObject::connect(strip, &TTabStrip::tabClicked, [this] {
+            refreshSawTab << strip->CurrentTab();
+            taskList->RefreshTaskList();
+        });
+        QObject::connect(taskCommands, &TTaskCommands::removingTask,
+                         [this](const TXMLToDoType& task) { removed << task.Subject(); });
         strip->SetDragSource(list);
         strip->AttachScrollButtonHook();
         strip->LoadTabs();
@@ -63,7 +77,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
     void Start(int lastTab) {
-        configuration.Data().Configuration().SetLastTab(lastTab);
+        files.Settings().SetLastTab(lastTab);
         strip->SelectStartTab(lastTab);
         changeSawTab.clear();
         refreshSawTab.clear();
@@ -71,10 +85,10 @@ protected:
 
     QTabBar* Bar() const { return strip->TheTabSet(); }
     QLineEdit* Box() const { return strip->RenamerEdit(); }
-    int LastTab() { return configuration.Data().Configuration().LastTab(); }
+    int LastTab() { return files.Settings().LastTab(); }
     QStringList Titles() {
         QStringList titles;
-        const TXMLTabsType tabs = document.ToDoData().Tabs();
+        const TXMLTabsType tabs = files.Tasks().ToDoData().Tabs();
         for (int i = 0; i < tabs.Count(); ++i)
             titles << tabs.ATab(i).Title();
         return titles;
@@ -86,10 +100,17 @@ protected:
             entries << Bar()->tabText(i).replace(QStringLiteral("&&"), QStringLiteral("&"));
         return entries;
     }
+    // The subjects the list shows.
+    QStringList Shown() const {
+        QStringList subjects;
+        for (const TXMLToDoType& task : taskList->VisibleTasks())
+            subjects << task.Subject();
+        return subjects;
+    }
     // Each task as subject:tab.
     QStringList Tasks() {
         QStringList tasks;
-        const TXMLTaskDataType all = document.ToDoData().TaskData();
+        const TXMLTaskDataType all = files.Tasks().ToDoData().TaskData();
         for (int i = 0; i < all.Count(); ++i)
             tasks << all.ToDo(i).Subject() + QLatin1Char(':') + QString::number(all.ToDo(i).Tab());
         return tasks;
@@ -110,15 +131,24 @@ protected:
         return Bar()->tabRect(tab).intersected(shown).translated(Bar()->pos());
     }
 
-    TToDoDocument document;
-    TDataDocument configuration;
     TScriptedMessageBoxes boxes;
+    TManualClock clock;
+    TRecordingShell shell;
+    // The documents are loaded from text: nothing here writes a file.
+    TDataFiles files{TDataPaths::InFolder(QDir::tempPath()), clock};
     QWidget window;
+    QWidget taskArea;
     QWidget* list = nullptr;
     TTabStrip* strip = nullptr;
-    quint32 now = 1'000'000;
-    // The current tab whenever LastTab was stored and whenever the list was
-    // rebuilt.
+    TMainActions* actions = nullptr;
+    TTaskListPanel* panel = nullptr;
+    TTaskList* taskList = nullptr;
+    TTaskCommands* taskCommands = nullptr;
+    TTabCommands* commands = nullptr;
+    // The current tab whenever the strip reported a change (before LastTab
+    // is stored) and whenever it reported a click (the list is rebuilt).
     QList<int> changeSawTab;
     QList<int> refreshSawTab;
+    // The subjects of the tasks removed, in order.
+    QStringList removed;
 };

@@ -28,7 +28,7 @@ class StartTab : public TabStrip, public ::testing::WithParamInterface<StartCase
 TEST_P(StartTab, IsTheStoredTabOrElseTheFirst) {
     const StartCase c = GetParam();
     Make({"A", "B", "C"});
-    configuration.Data().Configuration().SetLastTab(c.lastTab);
+    files.Settings().SetLastTab(c.lastTab);
     strip->SelectStartTab(c.lastTab);
     EXPECT_EQ(strip->CurrentTab(), c.selected);
     EXPECT_EQ(Bar()->currentIndex(), c.selected);
@@ -54,8 +54,8 @@ TEST_F(TabStrip, SelectingStoresLastTabBeforeTheChangeAndRebuildsAfterIt) {
     EXPECT_EQ(changeSawTab, (QList<int>{0, 2}));
     EXPECT_EQ(refreshSawTab, (QList<int>{2, 1}));
 
-    configuration.Data().Configuration().SetLastTab(9);
-    now += 1000;
+    files.Settings().SetLastTab(9);
+    clock.Advance(1000);
     Press(1);
     strip->SelectTab(1);
     EXPECT_EQ(LastTab(), 9) << "selecting the current tab again does nothing";
@@ -80,9 +80,9 @@ TEST_F(TabStrip, TheTabMenuActsOnTheCurrentTabNotTheOneRightClicked) {
     QAction createTab(QStringLiteral("Create New &Tab"));
     QAction renameTab(QStringLiteral("Rename Tab..."));
     QAction deleteTab(QStringLiteral("Delete Tab"));
-    TMainActions::Bind(&createTab, [this] { strip->CreateTab(); });
+    TMainActions::Bind(&createTab, [this] { commands->CreateTab(); });
     TMainActions::Bind(&renameTab, [this] { strip->StartTabRename(); });
-    TMainActions::Bind(&deleteTab, [this] { strip->DeleteCurrentTab(); });
+    TMainActions::Bind(&deleteTab, [this] { commands->DeleteCurrentTab(); });
     strip->SetMenuActions(&createTab, &renameTab, &deleteTab);
     Start(0);
 
@@ -120,10 +120,10 @@ TEST_F(TabStrip, TheTabButtonOpensTheTabMenuBelowItself) {
 TEST_F(TabStrip, ANewTabIsSelectedAndRenamedInPlace) {
     Make({"General", "New Tab"}, Task("t", 0));
     Start(0);
-    strip->CreateTab();
+    commands->CreateTab();
 
     EXPECT_EQ(Titles(), (QStringList{"General", "New Tab", "New Tab (2)"}));
-    EXPECT_EQ(document.ToDoData().Tabs().ATab(2).Color(), 1);
+    EXPECT_EQ(files.Tasks().ToDoData().Tabs().ATab(2).Color(), 1);
     EXPECT_EQ(strip->CurrentTab(), 2);
     EXPECT_EQ(LastTab(), 2);
     EXPECT_EQ(refreshSawTab, QList<int>{2}) << "the list shows the new, empty tab";
@@ -229,9 +229,9 @@ TEST_P(DoubleClick, RenamesTheTabWithin250Milliseconds) {
     const PressPair c = GetParam();
     Make({"A", "B"});
     Start(0);
-    now = c.first;
+    clock.SetTickCount(c.first);
     Press(1);
-    now = c.second;
+    clock.SetTickCount(c.second);
     Press(1);
     EXPECT_EQ(strip->IsRenaming(), c.renames);
     EXPECT_EQ(strip->CurrentTab(), 1);
@@ -249,40 +249,35 @@ INSTANTIATE_TEST_SUITE_P(Presses, DoubleClick,
 TEST_F(TabStrip, ARenamingPressIsNotRecorded) {
     Make({"A", "B"});
     Start(0);
-    now = 1'000'000;
+    clock.SetTickCount(1'000'000);
     Press(0);
-    now = 1'000'100;
+    clock.SetTickCount(1'000'100);
     Press(0);
     ASSERT_TRUE(strip->IsRenaming());
     strip->EndTabRename();
-    now = 1'000'300;
+    clock.SetTickCount(1'000'300);
     Press(0);
     EXPECT_FALSE(strip->IsRenaming()) << "measured from the last recorded press, 300 ms ago";
 }
 
 TEST_F(TabStrip, DeletingATabWithoutTasksAsksNothing) {
-    Make({"A", "B", "C"}, Task("a", 0));
+    Make({"A", "B", "C"}, Task("a", 0) + Task("b", 1));
     Start(2);
-    configuration.Data().Configuration().SetLastTab(2);
-    strip->DeleteCurrentTab();
+    files.Settings().SetLastTab(2);
+    commands->DeleteCurrentTab();
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(Titles(), (QStringList{"A", "B"}));
     EXPECT_EQ(strip->CurrentTab(), 1) << "the last tab gone, the one before it is current";
     EXPECT_EQ(LastTab(), 2) << "no selection took place";
-    EXPECT_EQ(refreshSawTab, QList<int>{1});
+    EXPECT_EQ(Shown(), QStringList{"b"}) << "the list shows the tab that is current now";
 }
 
 TEST_F(TabStrip, DeletingATabWithTasksAsksOnceAndRemovesThemAll) {
     Make({"A", "B", "C"}, Task("a", 0) + Task("b1", 1) + Task("b2", 1, true, "Home") +
                               Task("c1", 2) + Task("b3", 1, false, "") + Task("c2", 2));
     Start(1);
-    QStringList removed;
-    strip->SetRemoveTask([&](TXMLToDoType task) {
-        removed << task.Subject();
-        document.ToDoData().TaskData().Remove(task);
-    });
     boxes.Queue(TMessageBoxes::Answer::Yes);
-    strip->DeleteCurrentTab();
+    commands->DeleteCurrentTab();
 
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0].caption, "Confirm");
@@ -297,13 +292,13 @@ TEST_F(TabStrip, DeletingATabWithTasksAsksOnceAndRemovesThemAll) {
     EXPECT_EQ(Entries(), (QStringList{"  A  ", "  C  "}));
     EXPECT_EQ(strip->CurrentTab(), 1) << "C, which followed B";
     EXPECT_EQ(LastTab(), 1) << "unchanged: still B's old number";
-    EXPECT_EQ(refreshSawTab, QList<int>{1});
+    EXPECT_EQ(Shown(), (QStringList{"c1", "c2"})) << "rebuilt once the tasks were renumbered";
 }
 
 TEST_F(TabStrip, DecliningTheQuestionChangesNothing) {
     Make({"A", "B"}, Task("b", 1));
     Start(1);
-    strip->DeleteCurrentTab(); // the scripted boxes answer No
+    commands->DeleteCurrentTab(); // the scripted boxes answer No
     EXPECT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(Titles(), (QStringList{"A", "B"}));
     EXPECT_EQ(Tasks(), QStringList{"b:1"});
@@ -313,7 +308,7 @@ TEST_F(TabStrip, DecliningTheQuestionChangesNothing) {
 TEST_F(TabStrip, TheOnlyTabIsNeverDeleted) {
     Make({"General"}, Task("t", 0));
     Start(0);
-    strip->DeleteCurrentTab();
+    commands->DeleteCurrentTab();
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0].caption, "Error");
     EXPECT_EQ(boxes.shown()[0].icon, TMessageBoxes::Icon::Error);

@@ -1,23 +1,22 @@
-#include "app/DataFiles.h"
-#include "support/ScriptedMessageBoxes.h"
-#include "support/TestFiles.h"
+#include "ui/main/TaskList.h"
+
+#include "support/ProgramFixture.h"
 #include "ui/main/MainActions.h"
 #include "ui/main/MainF.h"
 #include "ui/main/TabStrip.h"
 #include "ui/main/TaskCommands.h"
-#include "ui/main/TaskList.h"
 #include "ui/main/TaskListModel.h"
 #include "ui/main/TaskListView.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -30,20 +29,25 @@ struct TaskSpec {
     int tab = 0;
     int priority = 1;
     const char* category = "";
-    int dueDate = -1;  // -1: no due date
+    int dueDate = -1; // -1: no due date
     bool completed = false;
     const char* attachment = "";
 };
 
-QByteArray TaskFile(const std::vector<TaskSpec>& tasks, const QStringList& tabs = {"General", "Work"}) {
+QByteArray TaskFile(const std::vector<TaskSpec>& tasks,
+                    const QStringList& tabs = {"General", "Work"}) {
     QByteArray xml = "<ToDoData><TaskData>";
     for (const TaskSpec& t : tasks) {
-        xml += "<ToDo><Subject>" + QByteArray(t.subject) + "</Subject><Tab>" + QByteArray::number(t.tab) +
-               "</Tab><UseDueDate>" + (t.dueDate >= 0 ? "1" : "0") + "</UseDueDate><DueDate>" +
-               QByteArray::number(std::max(t.dueDate, 0)) + "</DueDate><Priority>" +
-               QByteArray::number(t.priority) + "</Priority><Category>" + t.category +
-               "</Category><Description/><Attachment>" + t.attachment + "</Attachment><Completed>" +
-               (t.completed ? "1" : "0") + "</Completed></ToDo>";
+        xml +=
+            "<ToDo><Subject>" + QByteArray(t.subject) + "</Subject><Tab>" +
+            QByteArray::number(t.tab) + "</Tab><UseDueDate>" + (t.dueDate >= 0 ? "1" : "0") +
+            "</UseDueDate><DueDate>" + QByteArray::number(std::max(t.dueDate, 0)) +
+            "</DueDate><Priority>" + QByteArray::number(t.priority) + "</Priority><Category>" +
+            t.category +
+            "</Category><Reminder><Enabled>0</Enabled><Time>0</Time><UseSound>1</UseSound><Sound/>"
+            "<SysTrayNotify>0</SysTrayNotify></Reminder><Description/><Attachment>" +
+            t.attachment + "</Attachment><Completed>" + (t.completed ? "1" : "0") +
+            "</Completed></ToDo>";
     }
     xml += "</TaskData><Categories><Category><Name>Work</Name><Image>3</Image></Category>"
            "<Category><Name>Home</Name><Image>5</Image></Category>"
@@ -56,28 +60,20 @@ QByteArray TaskFile(const std::vector<TaskSpec>& tasks, const QStringList& tabs 
 // Day numbers around the injected today, 15 December 2026.
 constexpr int kToday = 46371;
 
-class TaskListWindow : public ::testing::Test {
+class TaskListWindow : public TProgramFixture {
 protected:
-    TaskListWindow() {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.Root());
-        folder.Write("Data.xml", SuppliedFile("Backup.xml"));
-    }
-    ~TaskListWindow() override { delete form; }
-
     void Make(const std::vector<TaskSpec>& tasks, const QStringList& tabs = {"General", "Work"}) {
-        folder.Write("Tasks.xml", TaskFile(tasks, tabs));
-        files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.Root()));
-        ASSERT_EQ(files->LoadDataFiles(), TDataFiles::LoadResult::Loaded);
-        form = new TMainForm(*files, {});
+        WriteConfiguration(SuppliedFile("Backup.xml"));
+        WriteTasks(TaskFile(tasks, tabs));
+        form = &Start().Main();
         list = form->TaskList();
         model = list->Model();
-        model->SetToday([] { return QDate(2026, 12, 15); });
-        form->resize(600, 500);
-        form->show();
-        // The editor arrives later; record what would have opened it.
-        form->TaskCommands()->SetEditor(
-            {[this] { opened << "new"; }, [this](const TXMLToDoType& t) { opened << "edit " + t.Subject(); },
-             [this](const TXMLToDoType& t) { opened << "view " + t.Subject(); }});
+    }
+    // Runs `action` and notes what it opened the editor for, if anything.
+    void Note(const std::function<void()>& action) {
+        const QString what = EditorOpenedBy(action);
+        if (!what.isEmpty())
+            opened << what;
     }
     QStringList Subjects() const {
         QStringList subjects;
@@ -97,10 +93,6 @@ protected:
     QString EmptyText() const { return form->findChild<QLabel*>("NoTasksLabel")->text(); }
     bool EmptyPanelShown() const { return form->findChild<QWidget*>("NoTasksPanel")->isVisible(); }
 
-    TTestFolder folder;
-    TTestFolder settingsFolder;
-    TScriptedMessageBoxes boxes;
-    std::unique_ptr<TDataFiles> files;
     TMainForm* form = nullptr;
     TTaskList* list = nullptr;
     TTaskListModel* model = nullptr;
@@ -119,13 +111,14 @@ TEST_F(TaskListWindow, TheModelBehavesAsQtExpects) {
 TEST_F(TaskListWindow, TheEmptyListPanelExplainsWhyNothingIsShown) {
     Make({});
     EXPECT_TRUE(EmptyPanelShown());
-    EXPECT_EQ(EmptyText(),
-              "No tasks are entered. You can do this by clicking on 'Add Task' from the Task menu.");
+    EXPECT_EQ(
+        EmptyText(),
+        "No tasks are entered. You can do this by clicking on 'Add Task' from the Task menu.");
     const TMainActions* a = form->Actions();
-    for (QAction* action : {a->RemoveTaskTBX, a->FinishedTBX, a->UnfinishedTBX, a->OpenAttachmentTBX})
+    for (QAction* action :
+         {a->RemoveTaskTBX, a->FinishedTBX, a->UnfinishedTBX, a->OpenAttachmentTBX})
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
 
-    delete form;
     Make({{"elsewhere", 1}});
     EXPECT_EQ(EmptyText(), "No tasks are available in this tab.");
     list->CategoryItemClick("Work");
@@ -133,7 +126,10 @@ TEST_F(TaskListWindow, TheEmptyListPanelExplainsWhyNothingIsShown) {
 }
 
 TEST_F(TaskListWindow, TheFilterShowsTheCurrentTabAndTheExactCategory) {
-    Make({{"w1", 0, 1, "Work"}, {"w2", 0, 1, "work"}, {"h", 0, 1, "Home"}, {"other tab", 1, 1, "Work"}});
+    Make({{"w1", 0, 1, "Work"},
+          {"w2", 0, 1, "work"},
+          {"h", 0, 1, "Home"},
+          {"other tab", 1, 1, "Work"}});
     EXPECT_EQ(Subjects(), (QStringList{"h", "w1", "w2"}));
     list->CategoryItemClick("Work");
     EXPECT_EQ(Subjects(), (QStringList{"w1"})) << "letter case counts";
@@ -143,9 +139,11 @@ TEST_F(TaskListWindow, TheFilterShowsTheCurrentTabAndTheExactCategory) {
 }
 
 TEST_F(TaskListWindow, CellsShowTextsIconsAndColours) {
-    Make({{"late", 0, 2, "Work", kToday - 1}, {"done late", 0, 0, "Nowhere", kToday - 1, true},
-          {"today", 0, 1, "", kToday}, {"undated", 0, 7}});
-    list->SelectSort("Due Date");  // ascending: undated first
+    Make({{"late", 0, 2, "Work", kToday - 1},
+          {"done late", 0, 0, "Nowhere", kToday - 1, true},
+          {"today", 0, 1, "", kToday},
+          {"undated", 0, 7}});
+    list->SelectSort("Due Date"); // ascending: undated first
     EXPECT_EQ(Subjects(), (QStringList{"undated", "late", "done late", "today"}));
     const QColor grey(128, 128, 128), maroon(128, 0, 0), black(Qt::black);
     EXPECT_EQ(Cell(0, 3).toString(), "No due date");
@@ -162,7 +160,8 @@ TEST_F(TaskListWindow, CellsShowTextsIconsAndColours) {
     EXPECT_EQ(Cell(2, 0, Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(Cell(3, 0, Qt::ForegroundRole).value<QColor>(), black) << "due today is not late";
     EXPECT_EQ(Cell(3, 2, Qt::DecorationRole).isNull(), true) << "no icon for Normal";
-    EXPECT_EQ(model->headerData(3, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter))
+    EXPECT_EQ(model->headerData(3, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignCenter))
         << "the Due Date caption is centred as its cells";
 
     // Background: the sort column (3) is darker; rows alternate.
@@ -195,11 +194,13 @@ TEST_F(TaskListWindow, NarrowListsShortenTheHeadersAndDropPriorityTexts) {
         const char* priority;
         const char* text;
     };
-    for (const Case& c : {Case{349, "Category", "Pri", ""}, Case{350, "Category", "Priority", "High"},
-                          Case{299, "Cat", "Pri", ""}}) {
+    for (const Case& c : {Case{349, "Category", "Pri", ""},
+                          Case{350, "Category", "Priority", "High"}, Case{299, "Cat", "Pri", ""}}) {
         list->View()->resize(c.width, 200);
-        EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), c.category) << c.width;
-        EXPECT_EQ(model->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), c.priority) << c.width;
+        EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), c.category)
+            << c.width;
+        EXPECT_EQ(model->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), c.priority)
+            << c.width;
         EXPECT_EQ(Cell(0, 2).toString(), c.text) << c.width;
     }
     list->TheToDoListHeaderClick(TTaskListModel::PriorityColumn);
@@ -210,12 +211,12 @@ TEST_F(TaskListWindow, CommandStatesFollowTheSelection) {
     Make({{"open", 0, 1, "", -1, false, "/tmp"}, {"done", 0, 1, "", -1, true}, {"plain"}});
     const TMainActions* a = form->Actions();
     EXPECT_FALSE(a->RemoveTaskTBX->isEnabled()) << "a refresh leaves no row selected";
-    SelectRows({0});  // "done"
+    SelectRows({0}); // "done"
     EXPECT_TRUE(a->RemoveTaskTBX3->isEnabled());
     EXPECT_FALSE(a->FinishedTBX->isEnabled());
     EXPECT_TRUE(a->UnfinishedTBX->isEnabled());
     EXPECT_FALSE(a->OpenAttachmentTBX->isEnabled());
-    SelectRows({1});  // "open"
+    SelectRows({1}); // "open"
     EXPECT_TRUE(a->FinishedTBX2->isEnabled());
     EXPECT_FALSE(a->UnfinishedTBX2->isEnabled());
     EXPECT_TRUE(a->OpenAttachmentTBX3->isEnabled());
@@ -252,7 +253,9 @@ TEST_F(TaskListWindow, DeletingAsksAndRemovesThoseVeryTasks) {
 }
 
 TEST_F(TaskListWindow, PurgeRemovesFinishedTasksEverywhereAndAlwaysAsks) {
-    Make({{"keep 1"}, {"done here", 0, 1, "", -1, true}, {"done there", 1, 1, "Home", -1, true},
+    Make({{"keep 1"},
+          {"done here", 0, 1, "", -1, true},
+          {"done there", 1, 1, "Home", -1, true},
           {"keep 2", 1}});
     list->CategoryItemClick("Work");
     boxes.Queue(TMessageBoxes::Answer::Yes);
@@ -289,15 +292,15 @@ TEST_F(TaskListWindow, MarkingChangesTheTasksInPlaceWithoutSaving) {
 TEST_F(TaskListWindow, KeysAndDoubleClicksLeadToTheEditor) {
     Make({{"a"}, {"b"}});
     TTaskListView* view = list->View();
-    QTest::keyClick(view, Qt::Key_Return);
-    QTest::keyClick(view, Qt::Key_Delete);
+    Note([&] { QTest::keyClick(view, Qt::Key_Return); });
+    Note([&] { QTest::keyClick(view, Qt::Key_Delete); });
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(boxes.shown().isEmpty()) << "nothing selected: nothing happens";
 
     // A real double click: the first click selects, the second is the double one.
-    const auto doubleClick = [view](QPoint at) {
+    const auto doubleClick = [this, view](QPoint at) {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        Note([&] { QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at); });
     };
     const QRect row = view->visualRect(model->index(1, 0));
     doubleClick(QPoint(10, row.center().y()));
@@ -306,7 +309,7 @@ TEST_F(TaskListWindow, KeysAndDoubleClicksLeadToTheEditor) {
     EXPECT_EQ(opened, QStringList{"edit b"});
     doubleClick(QPoint(80, view->viewport()->height() - 5));
     EXPECT_EQ(opened, (QStringList{"edit b", "new"})) << "empty space adds";
-    QTest::keyClick(view, Qt::Key_Plus);
+    Note([&] { QTest::keyClick(view, Qt::Key_Plus); });
     EXPECT_EQ(opened.last(), "new");
 }
 
@@ -347,7 +350,6 @@ TEST_F(TaskListWindow, WithoutAnyTabNothingIsAddedOrDeletedUntilATabIsCreated) {
     const TMainActions* a = form->Actions();
     const std::initializer_list<QAction*> adding = {a->AddTaskTBX, a->AddTaskTBX2, a->AddTaskTBX3,
                                                     a->AddTask};
-    TMainActions::BindAll(adding, [this] { form->TaskCommands()->NewTask(); });
     list->UpdateCommandStates();
     EXPECT_EQ(form->TabStrip()->TheTabSet()->count(), 0);
     EXPECT_EQ(model->rowCount(), 0);
@@ -356,8 +358,8 @@ TEST_F(TaskListWindow, WithoutAnyTabNothingIsAddedOrDeletedUntilATabIsCreated) {
     EXPECT_FALSE(a->DeleteTabTBX->isEnabled());
     EXPECT_FALSE(a->RenameTabTBX->isEnabled());
     EXPECT_TRUE(a->CreateTabTBX->isEnabled());
-    QTest::keyClick(list->View(), Qt::Key_Plus);
-    QTest::mouseDClick(form->findChild<QWidget*>("NoTasksPanel"), Qt::LeftButton);
+    Note([&] { QTest::keyClick(list->View(), Qt::Key_Plus); });
+    Note([&] { QTest::mouseDClick(form->findChild<QWidget*>("NoTasksPanel"), Qt::LeftButton); });
     EXPECT_TRUE(opened.isEmpty()) << "the keys and the mouse add nothing either";
 
     a->CreateTabTBX->trigger();
@@ -366,7 +368,7 @@ TEST_F(TaskListWindow, WithoutAnyTabNothingIsAddedOrDeletedUntilATabIsCreated) {
     for (QAction* action : adding)
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     EXPECT_TRUE(a->DeleteTabTBX->isEnabled());
-    a->AddTaskTBX->trigger();
+    Note([&] { a->AddTaskTBX->trigger(); });
     EXPECT_EQ(opened, QStringList{"new"});
 }
 
@@ -403,7 +405,8 @@ TEST_F(TaskListWindow, EveryColumnCanBeDraggedToAnotherPlace) {
             QApplication::sendEvent(surface, &event);
         };
         send(QEvent::MouseButtonPress, start, Qt::LeftButton);
-        send(QEvent::MouseMove, start + QPoint(QApplication::startDragDistance() + 1, 0), Qt::LeftButton);
+        send(QEvent::MouseMove, start + QPoint(QApplication::startDragDistance() + 1, 0),
+             Qt::LeftButton);
         send(QEvent::MouseMove, end, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, end, Qt::NoButton);
     };
@@ -462,10 +465,13 @@ TEST_F(TaskListWindow, PressesOutsideTheStripEndATabRename) {
         return !strip->IsRenaming();
     };
     EXPECT_TRUE(pressEnds(list->View()->viewport(), QPoint(60, 5))) << "the list";
-    EXPECT_TRUE(pressEnds(form->findChild<QWidget*>("SortByDropDown"), QPoint(2, 2))) << "the sort chooser";
-    EXPECT_TRUE(pressEnds(form->findChild<QWidget*>("IWantToTitle"), QPoint(100, 5))) << "quick actions";
+    EXPECT_TRUE(pressEnds(form->findChild<QWidget*>("SortByDropDown"), QPoint(2, 2)))
+        << "the sort chooser";
+    EXPECT_TRUE(pressEnds(form->findChild<QWidget*>("IWantToTitle"), QPoint(100, 5)))
+        << "quick actions";
     // The gap above the task area (the window's edges resize it instead).
-    const QPoint gap = form->findChild<QWidget*>("DaMainPanel")->geometry().topLeft() + QPoint(100, -2);
+    const QPoint gap =
+        form->findChild<QWidget*>("DaMainPanel")->geometry().topLeft() + QPoint(100, -2);
     EXPECT_TRUE(pressEnds(form, gap)) << "the window's own surface";
 }
 

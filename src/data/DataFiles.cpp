@@ -1,0 +1,78 @@
+#include "data/DataFiles.h"
+
+#include "util/Clock.h"
+#include "util/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TDataPaths TDataPaths::InFolder(const QString& folder) {
+    const QDir dir(folder);
+    return {dir.absolutePath() + QLatin1Char('/'), dir.absoluteFilePath(QStringLiteral("Data.xml")),
+            dir.absoluteFilePath(QStringLiteral("Backup.xml")),
+            dir.absoluteFilePath(QStringLiteral("Tasks.xml")),
+            dir.absoluteFilePath(QStringLiteral("DefaultTasks.xml"))};
+}
+
+TDataFiles::TDataFiles(TDataPaths paths, const TClock& clock)
+    : paths_(std::move(paths)), clock_(clock) {}
+
+TDataFiles::LoadResult TDataFiles::LoadDataFiles() {
+    if (!LoadWithFallback(configuration_, paths_.Configuration, paths_.ConfigurationFallback))
+        return LoadResult::ConfigurationUnreadable;
+    if (!LoadWithFallback(tasks_, paths_.Tasks, paths_.TasksFallback))
+        return LoadResult::TasksUnreadable;
+    return LoadResult::Loaded;
+}
+
+bool TDataFiles::LoadWithFallback(TXMLDocument& document, const QString& path,
+                                  const QString& fallback) {
+    try {
+        document.LoadFromFile(path);
+        return true;
+    } catch (const TError&) {
+    }
+    // The unreadable file may still hold the user's work: it is kept under
+    // another name, never overwritten. When it cannot be moved aside, the
+    // fallback is not copied over it either.
+    if (QFile::exists(path) && !SetAside(path))
+        return false;
+    QFile::copy(fallback, path);
+    try {
+        document.LoadFromFile(path);
+        return true;
+    } catch (const TError&) {
+        return false;
+    }
+}
+
+bool TDataFiles::SetAside(const QString& path) const {
+    const QString stem = path + QStringLiteral(".unreadable-") +
+                         clock_.Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = stem;
+    for (int n = 2; QFile::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = stem + QLatin1Char('-') + QString::number(n);
+    return QFile::rename(path, target);
+}
+
+void TDataFiles::SaveConfiguration() const {
+    configuration_.SaveToFile(paths_.Configuration);
+}
+
+void TDataFiles::SaveTasks() const {
+    tasks_.SaveToFile(paths_.Tasks);
+}
+
+void SeedTaskCategories(TXMLToDoDataType tasks, TXMLDataType configuration) {
+    const TXMLCategoriesType categories = tasks.Categories();
+    if (categories.Count() > 0)
+        return;
+    categories.Clear();
+    const TXMLDefaultCategoriesType defaults = configuration.DefaultCategories();
+    for (int i = 0; i < defaults.Count(); ++i) {
+        const TXMLCategoryType category = categories.Add();
+        category.SetName(defaults.Category(i).Name());
+        category.SetImage(defaults.Category(i).Image());
+    }
+}

@@ -1,0 +1,34 @@
+#include "system/PlatformServices.h"
+#include "system/linux/DesktopShell.h"
+#include "system/linux/FormPosU.h"
+#include "system/null/NullServices.h"
+
+namespace {
+
+// Setting a window's position needs X11; a Wayland compositor places
+// windows itself.
+bool HasX11(const QString& platformName) {
+    return platformName == QLatin1String("xcb");
+}
+
+// Off-screen and minimal platforms draw into memory: there is no desktop
+// to hand anything to.
+bool HasDesktop(const QString& platformName) {
+    return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
+}
+
+} // namespace
+
+std::unique_ptr<TPlatformServices> TPlatformServices::ForPlatform(const QString& platformName) {
+    std::unique_ptr<TWindowPlacement> placement;
+    if (HasX11(platformName))
+        placement = std::make_unique<TFormPos>();
+    else
+        placement = std::make_unique<TNullWindowPlacement>();
+    std::unique_ptr<TShell> shell;
+    if (HasDesktop(platformName))
+        shell = std::make_unique<TDesktopShell>();
+    else
+        shell = std::make_unique<TNullShell>();
+    return std::make_unique<TPlatformServices>(std::move(placement), std::move(shell));
+}

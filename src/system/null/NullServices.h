@@ -1,0 +1,19 @@
+#pragma once
+
+#include "system/Shell.h"
+#include "system/WindowPlacement.h"
+
+// Stand-ins for desktops that lack a service, and for tests that must not
+// reach the user's desktop: each one does nothing.
+
+class TNullWindowPlacement final : public TWindowPlacement {
+public:
+    void RestorePlacement(const QString&, QWidget*) override {}
+    void SavePlacement(const QString&, QWidget*, bool) override {}
+};
+
+class TNullShell final : public TShell {
+public:
+    void OpenDocument(const QString&, const QString&) override {}
+    void OpenUrl(const QString&) override {}
+};

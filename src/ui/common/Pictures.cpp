@@ -1,0 +1,903 @@
+#include "ui/common/Pictures.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QtMath>
+#include <array>
+#include <initializer_list>
+
+namespace Pictures {
+namespace {
+
+// The window's own colours.
+constexpr QColor WindowBlue(1, 72, 178);
+constexpr QColor OutlineNavy(21, 50, 92);
+constexpr QColor StripBlue(140, 170, 230);
+constexpr QColor White(255, 255, 255);
+constexpr QColor DoneGreen(43, 168, 74);
+
+constexpr QSize TitleBarSize(296, 23);
+constexpr QSize TitleBlueBarSize(16, 23);
+constexpr QSize HideButtonSize(23, 23);
+constexpr QSize TabButtonSize(21, 21);
+constexpr QSize ChevronSize(21, 21);
+constexpr QSize LogoSize(48, 48);
+constexpr QSize ToolbarIconSize(32, 32);
+constexpr QSize SmallIconSize(16, 16);
+
+// ---------------------------------------------------------------------------
+// Drawing helpers. Every picture is drawn in its design coordinates; the
+// painter's scale takes care of the device pixels. Thin outlines sit on
+// half pixels so they stay sharp at the design size.
+
+QPen Stroke(const QColor& colour, qreal width = 1.0) {
+    QPen pen(colour, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+void Fill(QPainter& p, const QPainterPath& shape, const QColor& fill, const QColor& outline,
+          qreal width = 1.0) {
+    p.setPen(Stroke(outline, width));
+    p.setBrush(fill);
+    p.drawPath(shape);
+}
+
+void FillPlain(QPainter& p, const QPainterPath& shape, const QColor& fill) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawPath(shape);
+}
+
+QPainterPath Rounded(const QRectF& rect, qreal radius) {
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+QPainterPath Box(const QRectF& rect) {
+    QPainterPath path;
+    path.addRect(rect);
+    return path;
+}
+
+QPainterPath Circle(QPointF centre, qreal radius) {
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return path;
+}
+
+QPainterPath Ellipse(QPointF centre, qreal rx, qreal ry) {
+    QPainterPath path;
+    path.addEllipse(centre, rx, ry);
+    return path;
+}
+
+QPainterPath Polygon(std::initializer_list<QPointF> points) {
+    QPainterPath path;
+    path.addPolygon(QPolygonF(QList<QPointF>(points)));
+    path.closeSubpath();
+    return path;
+}
+
+void Line(QPainter& p, std::initializer_list<QPointF> points, const QPen& pen) {
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF(QList<QPointF>(points)));
+}
+
+QPointF Polar(QPointF centre, qreal radius, qreal degrees) {
+    const qreal a = qDegreesToRadians(degrees);
+    return {centre.x() + radius * qCos(a), centre.y() + radius * qSin(a)};
+}
+
+QPainterPath Star(QPointF centre, qreal outer, qreal inner) {
+    QPolygonF points;
+    for (int i = 0; i < 10; ++i)
+        points << Polar(centre, i % 2 ? inner : outer, -90 + i * 36);
+    QPainterPath path;
+    path.addPolygon(points);
+    path.closeSubpath();
+    return path;
+}
+
+// A person seen from the front: head and rounded shoulders.
+struct TPerson {
+    QPointF Head;
+    qreal HeadRadius;
+    qreal Shoulders; // half the width of the body
+    qreal Bottom;
+};
+
+QPainterPath Body(const TPerson& person) {
+    const QPointF head = person.Head;
+    const qreal top = head.y() + person.HeadRadius + 1.0;
+    const qreal half = person.Shoulders;
+    QPainterPath body;
+    body.moveTo(head.x() - half, person.Bottom);
+    body.lineTo(head.x() - half, top + half * 0.6);
+    body.cubicTo(head.x() - half, top - half * 0.25, head.x() + half, top - half * 0.25,
+                 head.x() + half, top + half * 0.6);
+    body.lineTo(head.x() + half, person.Bottom);
+    body.closeSubpath();
+    return body;
+}
+
+void DrawPerson(QPainter& p, const TPerson& person, const QColor& fill, const QColor& outline) {
+    Fill(p, Body(person), fill, outline, 0.9);
+    Fill(p, Circle(person.Head, person.HeadRadius), fill, outline, 0.9);
+}
+
+// Cuts a thin gap around a person, setting it apart from the ones behind on
+// any background.
+void CutGap(QPainter& p, const TPerson& person) {
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.strokePath(Body(person).united(Circle(person.Head, person.HeadRadius)), Stroke(White, 2.2));
+    p.restore();
+}
+
+// ---------------------------------------------------------------------------
+// Title strip
+
+QLinearGradient TitleBandGradient() {
+    QLinearGradient gradient(0, 0, 0, TitleBarSize.height());
+    gradient.setColorAt(0.0, QColor(28, 96, 200));
+    gradient.setColorAt(1.0, WindowBlue);
+    return gradient;
+}
+
+void DrawTitleBand(QPainter& p, qreal width) {
+    p.fillRect(QRectF(0, 0, width, TitleBarSize.height()), TitleBandGradient());
+}
+
+void DrawLogo(QPainter& p, bool detailed);
+
+void DrawTitleBar(QPainter& p) {
+    DrawTitleBand(p, TitleBarSize.width());
+
+    p.save();
+    p.translate(3, 2);
+    p.scale(19.0 / LogoSize.width(), 19.0 / LogoSize.height());
+    DrawLogo(p, false);
+    p.restore();
+
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    font.setPixelSize(13);
+    p.setFont(font);
+    const QRectF textArea(26, 0, TitleBarSize.width() - 30, TitleBarSize.height());
+    p.setPen(QColor(0, 20, 60, 110));
+    p.drawText(textArea.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Tasklume"));
+    p.setPen(White);
+    p.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tasklume"));
+}
+
+void DrawTitleBlueBar(QPainter& p) {
+    DrawTitleBand(p, TitleBlueBarSize.width());
+}
+
+// ---------------------------------------------------------------------------
+// Rollover buttons: a rounded square, lit on hover, sunken when pushed.
+// Translucent, so that they sit on whatever blue is behind them.
+
+void DrawRolloverFrame(QPainter& p, qreal size, RolloverState state) {
+    QColor fill(255, 255, 255, 30);
+    QColor border(255, 255, 255, 95);
+    if (state == RolloverState::Over) {
+        fill.setAlpha(80);
+        border.setAlpha(210);
+    } else if (state == RolloverState::Pushed) {
+        fill = QColor(0, 16, 48, 95);
+        border.setAlpha(160);
+    }
+    Fill(p, Rounded(QRectF(1.5, 1.5, size - 3, size - 3), 3), fill, border);
+    // The pushed picture's mark moves a pixel down and right.
+    if (state == RolloverState::Pushed)
+        p.translate(1, 1);
+}
+
+void DrawHideButton(QPainter& p, RolloverState state) {
+    DrawRolloverFrame(p, HideButtonSize.width(), state);
+    // A chevron going down onto a bar: "put away into the tray".
+    Line(p, {{7.5, 7.5}, {11.5, 11.5}, {15.5, 7.5}}, Stroke(White, 1.8));
+    Line(p, {{7.0, 15.5}, {16.0, 15.5}}, Stroke(White, 2.0));
+}
+
+void DrawTabButton(QPainter& p, RolloverState state) {
+    DrawRolloverFrame(p, TabButtonSize.width(), state);
+    Fill(p, Polygon({{6.5, 8.5}, {14.5, 8.5}, {10.5, 12.8}}), White, White, 1.0);
+}
+
+// A double chevron in a ring on the quick-actions strip.
+void DrawQuickActionsArrow(QPainter& p, bool down) {
+    p.fillRect(QRectF(QPointF(0, 0), ChevronSize), StripBlue);
+    const QPointF centre(10.5, 10.5);
+    Fill(p, Circle(centre, 8.3), QColor(1, 72, 178, 90), White, 1.2);
+    const QPen pen = Stroke(White, 1.6);
+    for (int k = 0; k < 2; ++k) {
+        if (down) {
+            const qreal y = 6.9 + k * 4.0;
+            Line(p, {{7.2, y}, {10.5, y + 3.0}, {13.8, y}}, pen);
+        } else {
+            const qreal y = 14.1 - k * 4.0;
+            Line(p, {{7.2, y}, {10.5, y - 3.0}, {13.8, y}}, pen);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Logo: a checked note on a clipboard (drawn on a 48-unit grid).
+
+void DrawLogo(QPainter& p, bool detailed) {
+    Fill(p, Rounded(QRectF(7.5, 6.5, 33, 39), 4.5), WindowBlue, OutlineNavy, 1.5);
+    FillPlain(p, Rounded(QRectF(11.5, 11.5, 25, 30.5), 2), White);
+    if (detailed) {
+        const QPen line = Stroke(StripBlue, 2.0);
+        Line(p, {{16, 17}, {32, 17}}, line);
+        Line(p, {{16, 37}, {28, 37}}, line);
+    }
+    Fill(p, Rounded(QRectF(16.5, 2.5, 15, 8.5), 3), StripBlue, OutlineNavy, 1.5);
+    FillPlain(p, Circle({24, 5.8}, 1.6), OutlineNavy);
+    Line(p, {{16.5, 26.5}, {22, 32}, {32.5, 20.5}}, Stroke(DoneGreen, detailed ? 4.5 : 6.0));
+}
+
+// ---------------------------------------------------------------------------
+// Toolbar pictures (32 x 32)
+
+// A to-do page: blue header and three ticked-box rows.
+void DrawTaskPage(QPainter& p) {
+    const QPainterPath page = Rounded(QRectF(4.5, 2.5, 20, 26), 2);
+    FillPlain(p, page, White);
+    p.save();
+    p.setClipPath(page);
+    p.fillRect(QRectF(4, 2, 21, 5.5), WindowBlue);
+    p.restore();
+    p.setPen(Stroke(OutlineNavy));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(page);
+    for (const qreal y : {12.5, 17.5, 22.5}) {
+        p.setPen(Stroke(QColor(92, 125, 184)));
+        p.setBrush(White);
+        p.drawRect(QRectF(7.5, y - 1.5, 3, 3));
+        Line(p, {{13, y}, {21.5, y}}, Stroke(StripBlue, 1.6));
+    }
+}
+
+void DrawBadge(QPainter& p, const QColor& fill, const QColor& outline) {
+    Fill(p, Circle({23.5, 23.5}, 7), fill, outline);
+}
+
+void DrawAddTask(QPainter& p) {
+    DrawTaskPage(p);
+    DrawBadge(p, QColor(52, 168, 83), QColor(30, 110, 52));
+    const QPen pen = Stroke(White, 2.4);
+    Line(p, {{23.5, 19.8}, {23.5, 27.2}}, pen);
+    Line(p, {{19.8, 23.5}, {27.2, 23.5}}, pen);
+}
+
+void DrawDeleteTask(QPainter& p) {
+    DrawTaskPage(p);
+    DrawBadge(p, QColor(224, 68, 58), QColor(160, 36, 28));
+    const QPen pen = Stroke(White, 2.4);
+    Line(p, {{20.9, 20.9}, {26.1, 26.1}}, pen);
+    Line(p, {{26.1, 20.9}, {20.9, 26.1}}, pen);
+}
+
+void DrawEditTask(QPainter& p) {
+    DrawTaskPage(p);
+    // A pencil lying from the lower middle up to the right, tip first.
+    p.save();
+    p.translate(14.5, 28.5);
+    p.rotate(-45);
+    const QColor edge(93, 64, 31);
+    Fill(p, Polygon({{0, 0}, {5.5, -2.6}, {5.5, 2.6}}), QColor(243, 217, 164), edge, 0.8);
+    FillPlain(p, Polygon({{0, 0}, {2.0, -0.95}, {2.0, 0.95}}), QColor(55, 71, 79));
+    Fill(p, Rounded(QRectF(5.5, -2.6, 11, 5.2), 0.4), QColor(255, 179, 0), edge, 0.8);
+    Line(p, {{6, 0}, {16, 0}}, Stroke(QColor(230, 140, 0), 0.8));
+    Fill(p, Rounded(QRectF(16.5, -2.6, 2.2, 5.2), 0.3), QColor(176, 190, 197), edge, 0.8);
+    Fill(p, Rounded(QRectF(18.7, -2.6, 2.8, 5.2), 1.2), QColor(239, 122, 133), edge, 0.8);
+    p.restore();
+}
+
+void DrawOpenAttachment(QPainter& p) {
+    // A paper clip: one wire, three U-turns, the inner loop inside the outer.
+    QPainterPath wire;
+    wire.moveTo(-1.5, -3);
+    wire.lineTo(-1.5, 6);
+    wire.arcTo(QRectF(-1.5, 4, 4, 4), 180, 180);
+    wire.lineTo(2.5, -8);
+    wire.arcTo(QRectF(-5.5, -12, 8, 8), 0, 180);
+    wire.lineTo(-5.5, 8);
+    wire.arcTo(QRectF(-5.5, 2.5, 11, 11), 180, 180);
+    wire.lineTo(5.5, -4);
+    p.save();
+    p.translate(16, 16);
+    p.rotate(40);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(Stroke(QColor(69, 90, 100), 2.6));
+    p.drawPath(wire);
+    p.setPen(Stroke(QColor(176, 196, 222), 0.9));
+    p.drawPath(wire);
+    p.restore();
+}
+
+void DrawFind(QPainter& p) {
+    Line(p, {{18.5, 18.5}, {21, 21}}, Stroke(OutlineNavy, 3.5));
+    Line(p, {{21, 21}, {27.5, 27.5}}, Stroke(WindowBlue, 5.5));
+    Fill(p, Circle({13, 13}, 8.5), QColor(220, 235, 251), OutlineNavy, 2.6);
+    p.setPen(Stroke(White, 1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(7.5, 7.5, 11, 11), 100 * 16, 70 * 16);
+}
+
+void DrawOptions(QPainter& p) {
+    const QPointF centre(16, 16);
+    QPolygonF outline;
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        const qreal a = tooth * 45.0;
+        outline << Polar(centre, 10.5, a - 15) << Polar(centre, 14.0, a - 8.5)
+                << Polar(centre, 14.0, a + 8.5) << Polar(centre, 10.5, a + 15);
+    }
+    QPainterPath gear;
+    gear.addPolygon(outline);
+    gear.closeSubpath();
+    gear = gear.subtracted(Circle(centre, 4.6));
+    Fill(p, gear, QColor(125, 145, 180), QColor(52, 70, 104));
+    p.setPen(Stroke(QColor(88, 108, 146), 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, 7.2, 7.2);
+}
+
+void DrawHelp(QPainter& p) {
+    Fill(p, Circle({16, 16}, 13.5), WindowBlue, OutlineNavy);
+    QPainterPath hook;
+    hook.moveTo(11.8, 12.4);
+    hook.arcTo(QRectF(11.8, 8.2, 8.4, 8.4), 180, -225);
+    hook.quadTo(16, 16.6, 16, 19.2);
+    p.setPen(Stroke(White, 3.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(hook);
+    FillPlain(p, Circle({16, 23.6}, 1.9), White);
+}
+
+// ---------------------------------------------------------------------------
+// Command label pictures (16 x 16)
+
+void DrawCategoryListCommand(QPainter& p) {
+    const QColor bullets[] = {QColor(229, 57, 53), QColor(67, 160, 71), QColor(30, 136, 229)};
+    for (int row = 0; row < 3; ++row) {
+        const qreal y = 3.5 + row * 4.5;
+        Fill(p, Rounded(QRectF(1.5, y - 1.5, 3.5, 3.5), 0.8), bullets[row], OutlineNavy, 0.8);
+        Line(p, {{7.5, y + 0.25}, {14.5, y + 0.25}}, Stroke(QColor(90, 110, 144), 1.6));
+    }
+}
+
+void DrawNewTabCommand(QPainter& p) {
+    Fill(p, Polygon({{1.5, 13.5}, {3.2, 3.5}, {10.8, 3.5}, {12.5, 13.5}}), StripBlue, OutlineNavy);
+    Fill(p, Circle({11.8, 11.8}, 3.9), QColor(52, 168, 83), QColor(30, 110, 52), 0.9);
+    const QPen pen = Stroke(White, 1.5);
+    Line(p, {{11.8, 9.9}, {11.8, 13.7}}, pen);
+    Line(p, {{9.9, 11.8}, {13.7, 11.8}}, pen);
+}
+
+void DrawPurgeCommand(QPainter& p) {
+    Fill(p, Rounded(QRectF(6, 1.5, 4, 2), 0.6), QColor(125, 145, 180), OutlineNavy, 0.9);
+    Fill(p, Polygon({{3.5, 5.5}, {12.5, 5.5}, {11.5, 14.5}, {4.5, 14.5}}), QColor(184, 199, 224),
+         OutlineNavy, 0.9);
+    for (const qreal x : {6.3, 8.0, 9.7})
+        Line(p, {{x, 7.5}, {x, 12.5}}, Stroke(QColor(90, 110, 144), 0.9));
+    Fill(p, Rounded(QRectF(2, 3.5, 12, 2), 0.6), QColor(125, 145, 180), OutlineNavy, 0.9);
+}
+
+// ---------------------------------------------------------------------------
+// Task icon list (16 x 16): priorities and category pictures.
+
+void DrawHighPriority(QPainter& p) {
+    Fill(p,
+         Polygon(
+             {{8, 1.5}, {14, 7.8}, {10.4, 7.8}, {10.4, 14.5}, {5.6, 14.5}, {5.6, 7.8}, {2, 7.8}}),
+         QColor(229, 57, 53), QColor(150, 24, 24));
+}
+
+void DrawLowPriority(QPainter& p) {
+    Fill(
+        p,
+        Polygon({{8, 14.5}, {14, 8.2}, {10.4, 8.2}, {10.4, 1.5}, {5.6, 1.5}, {5.6, 8.2}, {2, 8.2}}),
+        QColor(61, 123, 224), QColor(27, 74, 154));
+}
+
+void DrawBriefcase(QPainter& p) {
+    const QColor edge(107, 64, 24);
+    p.setPen(Stroke(edge, 1.3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(5.5, 2.5, 5, 4), 1, 1);
+    Fill(p, Rounded(QRectF(1.5, 5.5, 13, 8.5), 1.5), QColor(168, 107, 50), edge);
+    Line(p, {{2, 9}, {14, 9}}, Stroke(edge, 0.8));
+    Fill(p, Rounded(QRectF(6.8, 8, 2.4, 2.2), 0.4), QColor(242, 193, 78), edge, 0.7);
+}
+
+void DrawPersonIcon(QPainter& p) {
+    DrawPerson(p, {{8, 4.8}, 3.1, 5.2, 14.5}, QColor(74, 134, 232), QColor(31, 78, 156));
+}
+
+void DrawHouse(QPainter& p) {
+    const QColor wood(138, 90, 43);
+    Fill(p, Box(QRectF(3.5, 7.5, 9, 7)), QColor(245, 230, 200), wood);
+    FillPlain(p, Rounded(QRectF(6.5, 10, 3, 4.5), 0.5), wood);
+    Fill(p, Polygon({{1, 8.2}, {8, 1.5}, {15, 8.2}}), QColor(216, 67, 21), QColor(142, 42, 23));
+}
+
+void DrawCart(QPainter& p) {
+    const QColor edge(46, 125, 50);
+    Line(p, {{1, 2.5}, {3, 2.5}, {5, 10}, {13, 10}}, Stroke(edge, 1.2));
+    Fill(p, Polygon({{3.6, 4.5}, {14.5, 4.5}, {13, 9.5}, {4.9, 9.5}}), QColor(107, 196, 109), edge,
+         1.0);
+    FillPlain(p, Circle({6, 13}, 1.6), edge);
+    FillPlain(p, Circle({12, 13}, 1.6), edge);
+}
+
+void DrawPhone(QPainter& p) {
+    const QColor edge(0, 77, 64);
+    Fill(p, Rounded(QRectF(4.5, 1.5, 7, 13), 1.6), QColor(0, 137, 123), edge);
+    FillPlain(p, Rounded(QRectF(5.8, 3.2, 4.4, 7.3), 0.4), QColor(178, 235, 242));
+    FillPlain(p, Circle({8, 12.4}, 0.9), QColor(178, 235, 242));
+}
+
+void DrawMeeting(QPainter& p) {
+    const TPerson front{{5.8, 6.2}, 2.6, 4.2, 14.5};
+    DrawPerson(p, {{11, 4.3}, 2.4, 3.8, 12.5}, QColor(190, 140, 220), QColor(106, 27, 154));
+    CutGap(p, front);
+    DrawPerson(p, front, QColor(142, 68, 173), QColor(90, 20, 120));
+}
+
+void DrawPlane(QPainter& p) {
+    p.save();
+    p.translate(8, 8);
+    p.rotate(45);
+    Fill(p,
+         Polygon({{0, -7.4},
+                  {1.0, -6},
+                  {1.0, -2.2},
+                  {7.0, 1.2},
+                  {7.0, 2.5},
+                  {1.0, 0.9},
+                  {1.0, 4.4},
+                  {3.0, 6.0},
+                  {3.0, 7.0},
+                  {0, 6.2},
+                  {-3.0, 7.0},
+                  {-3.0, 6.0},
+                  {-1.0, 4.4},
+                  {-1.0, 0.9},
+                  {-7.0, 2.5},
+                  {-7.0, 1.2},
+                  {-1.0, -2.2},
+                  {-1.0, -6}}),
+         QColor(41, 182, 246), QColor(2, 119, 189), 0.8);
+    p.restore();
+}
+
+void DrawHeart(QPainter& p) {
+    QPainterPath heart;
+    heart.moveTo(8, 14);
+    heart.cubicTo(-1.5, 8, 2.5, 0.5, 8, 4.6);
+    heart.cubicTo(13.5, 0.5, 17.5, 8, 8, 14);
+    Fill(p, heart, QColor(236, 64, 122), QColor(173, 20, 87));
+}
+
+void DrawCoin(QPainter& p) {
+    const QColor edge(166, 116, 10);
+    Fill(p, Circle({8, 8}, 6.6), QColor(246, 195, 67), edge);
+    p.setPen(Stroke(QColor(217, 160, 30), 0.9));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(8, 8), 4.6, 4.6);
+    // An S-shaped stroke with a bar: the money sign, without a font.
+    QPainterPath sign;
+    sign.moveTo(9.8, 6.2);
+    sign.cubicTo(9.2, 5.0, 6.2, 5.0, 6.2, 6.6);
+    sign.cubicTo(6.2, 8.2, 9.8, 7.8, 9.8, 9.4);
+    sign.cubicTo(9.8, 11.0, 6.8, 11.0, 6.2, 9.8);
+    p.setPen(Stroke(edge, 1.1));
+    p.drawPath(sign);
+    Line(p, {{8, 4.1}, {8, 11.9}}, Stroke(edge, 0.9));
+}
+
+void DrawLightBulb(QPainter& p) {
+    const QColor edge(176, 140, 0);
+    QPainterPath glass;
+    glass.moveTo(6, 10.5);
+    glass.cubicTo(6, 8.8, 3, 8, 3, 5.8);
+    glass.cubicTo(3, 3, 5.2, 1.2, 8, 1.2);
+    glass.cubicTo(10.8, 1.2, 13, 3, 13, 5.8);
+    glass.cubicTo(13, 8, 10, 8.8, 10, 10.5);
+    glass.closeSubpath();
+    Fill(p, glass, QColor(255, 224, 70), edge);
+    Line(p, {{6.8, 6.5}, {7.6, 7.5}, {8.4, 6.5}, {9.2, 7.5}}, Stroke(QColor(230, 150, 0), 0.8));
+    Fill(p, Rounded(QRectF(5.8, 10.5, 4.4, 2.6), 0.5), QColor(158, 158, 158), QColor(97, 97, 97),
+         0.8);
+    Line(p, {{6, 11.8}, {10, 11.8}}, Stroke(QColor(97, 97, 97), 0.6));
+    FillPlain(p, Rounded(QRectF(6.8, 13.2, 2.4, 1.6), 0.6), QColor(97, 97, 97));
+}
+
+void DrawFamily(QPainter& p) {
+    const QColor edge(178, 84, 0);
+    const TPerson child{{8, 8.4}, 1.8, 2.6, 14.5};
+    DrawPerson(p, {{4, 3.4}, 2.1, 2.9, 14.5}, QColor(239, 108, 0), edge);
+    DrawPerson(p, {{12, 3.4}, 2.1, 2.9, 14.5}, QColor(251, 140, 0), edge);
+    CutGap(p, child);
+    DrawPerson(p, child, QColor(255, 204, 128), edge);
+}
+
+void DrawPalette(QPainter& p) {
+    QPainterPath board;
+    board.moveTo(8, 1.5);
+    board.cubicTo(12.5, 1.5, 14.8, 4.5, 14.5, 7.8);
+    board.cubicTo(14.2, 10.4, 11.5, 10.0, 10.8, 11.5);
+    board.cubicTo(10.2, 12.8, 11.5, 14.5, 8.5, 14.5);
+    board.cubicTo(4.0, 14.5, 1.5, 11.5, 1.5, 8.0);
+    board.cubicTo(1.5, 4.2, 4.2, 1.5, 8, 1.5);
+    board.closeSubpath();
+    board = board.subtracted(Circle({11.2, 8.0}, 1.2));
+    Fill(p, board, QColor(222, 178, 120), QColor(140, 95, 40));
+    FillPlain(p, Circle({5.0, 8.5}, 1.4), QColor(229, 57, 53));
+    FillPlain(p, Circle({5.8, 4.9}, 1.4), QColor(255, 214, 0));
+    FillPlain(p, Circle({9.3, 4.2}, 1.4), QColor(67, 160, 71));
+    FillPlain(p, Circle({6.8, 11.7}, 1.4), QColor(30, 136, 229));
+}
+
+void DrawBook(QPainter& p) {
+    const QColor edge(26, 35, 126);
+    Fill(p, Rounded(QRectF(3.5, 11, 10, 3.5), 0.6), White, edge, 0.9);
+    Fill(p, Rounded(QRectF(2.5, 1.5, 10.5, 11.5), 1), QColor(57, 73, 171), edge);
+    FillPlain(p, Box(QRectF(3.1, 2, 1.6, 10.5)), QColor(40, 53, 147));
+    Fill(p, Rounded(QRectF(6.5, 4, 4.5, 2.5), 0.3), QColor(255, 213, 79), QColor(255, 213, 79),
+         0.1);
+}
+
+void DrawCar(QPainter& p) {
+    const QColor edge(150, 24, 24);
+    Fill(p, Polygon({{4, 7.5}, {5.6, 3.8}, {10.6, 3.8}, {12.6, 7.5}}), QColor(229, 57, 53), edge);
+    FillPlain(p, Polygon({{5.4, 7.2}, {6.3, 4.9}, {8, 4.9}, {8, 7.2}}), QColor(187, 222, 251));
+    FillPlain(p, Polygon({{8.8, 7.2}, {8.8, 4.9}, {10.1, 4.9}, {11.3, 7.2}}),
+              QColor(187, 222, 251));
+    Fill(p, Rounded(QRectF(1.5, 7.2, 13, 4.6), 1.6), QColor(229, 57, 53), edge);
+    for (const qreal x : {4.6, 11.4}) {
+        Fill(p, Circle({x, 12}, 2.1), QColor(38, 50, 56), QColor(38, 50, 56), 0.5);
+        FillPlain(p, Circle({x, 12}, 0.8), QColor(176, 190, 197));
+    }
+}
+
+void DrawStar(QPainter& p) {
+    Fill(p, Star({8, 8.6}, 7.2, 3.0), QColor(255, 193, 7), QColor(199, 124, 2));
+}
+
+void DrawFlag(QPainter& p) {
+    QPainterPath cloth;
+    cloth.moveTo(3.8, 2.2);
+    cloth.cubicTo(7, 0.6, 9.5, 3.6, 14, 2.2);
+    cloth.lineTo(14, 9.2);
+    cloth.cubicTo(9.5, 10.6, 7, 7.6, 3.8, 9.2);
+    cloth.closeSubpath();
+    Fill(p, cloth, QColor(67, 160, 71), QColor(27, 94, 32));
+    Line(p, {{3, 1.5}, {3, 14.5}}, Stroke(QColor(84, 110, 122), 1.4));
+}
+
+void DrawMusicNote(QPainter& p) {
+    const QColor ink(94, 53, 177);
+    FillPlain(p, Polygon({{5.4, 3.6}, {14, 1.5}, {14, 4}, {5.4, 6.1}}), ink);
+    Line(p, {{6.2, 4.5}, {6.2, 12}}, Stroke(ink, 1.4));
+    Line(p, {{13.3, 2.8}, {13.3, 10.5}}, Stroke(ink, 1.4));
+    for (const QPointF head : {QPointF(4.5, 12.4), QPointF(11.6, 10.9)}) {
+        p.save();
+        p.translate(head);
+        p.rotate(-20);
+        FillPlain(p, Ellipse({0, 0}, 2.4, 1.7), ink);
+        p.restore();
+    }
+}
+
+void DrawCamera(QPainter& p) {
+    const QColor edge(38, 50, 56);
+    Fill(p, Rounded(QRectF(5, 2.5, 5, 3), 0.6), QColor(84, 110, 122), edge, 0.9);
+    Fill(p, Rounded(QRectF(1.5, 4.5, 13, 9), 1.6), QColor(84, 110, 122), edge);
+    Fill(p, Circle({8, 9}, 3.2), QColor(38, 50, 56), edge, 0.8);
+    FillPlain(p, Circle({8, 9}, 2.1), QColor(129, 212, 250));
+    FillPlain(p, Circle({7.3, 8.3}, 0.7), White);
+    FillPlain(p, Rounded(QRectF(11.3, 5.8, 2, 1.4), 0.3), QColor(255, 236, 179));
+}
+
+void DrawGift(QPainter& p) {
+    const QColor edge(136, 14, 79);
+    const QColor ribbon(255, 213, 79);
+    const QColor ribbonEdge(200, 140, 0);
+    p.setPen(Stroke(ribbonEdge, 1.0));
+    p.setBrush(ribbon);
+    p.drawEllipse(QPointF(5.6, 3.6), 2.6, 1.7);
+    p.drawEllipse(QPointF(10.4, 3.6), 2.6, 1.7);
+    Fill(p, Rounded(QRectF(2.5, 7.5, 11, 7), 0.6), QColor(216, 27, 96), edge);
+    Fill(p, Rounded(QRectF(1.5, 5, 13, 3), 0.6), QColor(236, 64, 122), edge);
+    FillPlain(p, Box(QRectF(7, 5.5, 2, 8.5)), ribbon);
+}
+
+void DrawGlobe(QPainter& p) {
+    const QPointF centre(8, 8);
+    const QPainterPath sea = Circle(centre, 6.6);
+    FillPlain(p, sea, QColor(66, 165, 245));
+    p.save();
+    p.setClipPath(sea);
+    QPainterPath land;
+    land.moveTo(2, 3);
+    land.cubicTo(5, 2, 7.5, 4, 6.5, 6.5);
+    land.cubicTo(6, 8, 8, 9, 7, 11);
+    land.cubicTo(6.5, 13, 4, 14, 3, 12);
+    land.cubicTo(1, 9, 1, 5, 2, 3);
+    land.moveTo(9.5, 2.2);
+    land.cubicTo(12, 2, 14.5, 4.5, 13.5, 6.5);
+    land.cubicTo(12.5, 8, 10, 6.5, 9.8, 5.2);
+    land.cubicTo(9.6, 4, 8.5, 3, 9.5, 2.2);
+    land.moveTo(11, 9.5);
+    land.cubicTo(13, 9, 14.5, 10, 14, 12);
+    land.cubicTo(13, 14, 10.5, 13.5, 10.5, 12);
+    land.cubicTo(10.5, 11, 10, 10, 11, 9.5);
+    FillPlain(p, land, QColor(102, 187, 106));
+    p.restore();
+    p.setPen(Stroke(QColor(255, 255, 255, 110), 0.7));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, 2.8, 6.6);
+    p.drawLine(QPointF(1.4, 8), QPointF(14.6, 8));
+    p.setPen(Stroke(QColor(21, 101, 192)));
+    p.drawPath(sea);
+}
+
+void DrawEnvelope(QPainter& p) {
+    const QColor edge(141, 110, 60);
+    Fill(p, Rounded(QRectF(1.5, 3.5, 13, 9), 1), QColor(255, 241, 196), edge);
+    Line(p, {{2, 4}, {8, 9}, {14, 4}}, Stroke(edge, 1.0));
+    Line(p, {{2, 12}, {6.2, 7.8}}, Stroke(QColor(141, 110, 60, 140), 0.8));
+    Line(p, {{14, 12}, {9.8, 7.8}}, Stroke(QColor(141, 110, 60, 140), 0.8));
+}
+
+void DrawClock(QPainter& p) {
+    const QPointF centre(8, 8);
+    Fill(p, Circle(centre, 6.5), White, QColor(0, 131, 143), 1.6);
+    const QPen tick = Stroke(QColor(0, 131, 143), 1.0);
+    for (int hour = 0; hour < 12; hour += 3)
+        Line(p, {Polar(centre, 4.2, hour * 30.0), Polar(centre, 5.2, hour * 30.0)}, tick);
+    Line(p, {{8, 8}, {8, 4.2}}, Stroke(QColor(38, 50, 56), 1.3));
+    Line(p, {{8, 8}, {10.8, 9.6}}, Stroke(QColor(38, 50, 56), 1.1));
+    FillPlain(p, Circle(centre, 0.9), QColor(229, 57, 53));
+}
+
+void DrawWrench(QPainter& p) {
+    // Drawn upright, then turned; the open jaw points to the upper right.
+    QPainterPath wrench = Rounded(QRectF(-1.5, -1.5, 3, 9.2), 1.3);
+    wrench = wrench.united(Circle({0, -3.8}, 3.6));
+    QPainterPath jaw;
+    jaw.addRect(QRectF(-1.3, -8.5, 2.6, 4.4));
+    wrench = wrench.subtracted(jaw);
+    p.save();
+    p.translate(8.3, 7.7);
+    p.rotate(45);
+    Fill(p, wrench, QColor(144, 164, 174), QColor(69, 90, 100), 0.9);
+    p.restore();
+}
+
+void DrawLeaf(QPainter& p) {
+    const QColor vein(51, 105, 30);
+    QPainterPath leaf;
+    leaf.moveTo(2.5, 13.5);
+    leaf.cubicTo(1.5, 6, 6.5, 2, 14.5, 1.5);
+    leaf.cubicTo(14.5, 9.5, 10, 14, 2.5, 13.5);
+    leaf.closeSubpath();
+    Fill(p, leaf, QColor(124, 179, 66), vein);
+    Line(p, {{1.5, 14.5}, {4.5, 11.5}, {11.5, 4.5}}, Stroke(vein, 0.9));
+}
+
+using TDrawFunction = void (*)(QPainter&);
+
+// Index 0 is the empty picture; the order of 3 to 26 is the order in which
+// the category dialog offers them.
+constexpr std::array<TDrawFunction, 27> TaskIconPainters = {
+    nullptr,       DrawHighPriority, DrawLowPriority, DrawBriefcase, DrawPersonIcon, DrawHouse,
+    DrawCart,      DrawPhone,        DrawMeeting,     DrawPlane,     DrawHeart,      DrawCoin,
+    DrawLightBulb, DrawFamily,       DrawPalette,     DrawBook,      DrawCar,        DrawStar,
+    DrawFlag,      DrawMusicNote,    DrawCamera,      DrawGift,      DrawGlobe,      DrawEnvelope,
+    DrawClock,     DrawWrench,       DrawLeaf,
+};
+
+constexpr std::array<TDrawFunction, 7> ToolbarPainters = {
+    DrawAddTask, DrawEditTask, DrawDeleteTask, DrawOpenAttachment, DrawFind, DrawOptions, DrawHelp,
+};
+
+constexpr std::array<TDrawFunction, 3> CommandPainters = {
+    DrawCategoryListCommand,
+    DrawNewTabCommand,
+    DrawPurgeCommand,
+};
+
+// ---------------------------------------------------------------------------
+// Rendering and the cache
+
+qreal ScreenPixelRatio() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+template <typename TDraw> QPixmap Render(QSize designSize, qreal ratio, TDraw&& draw) {
+    QPixmap pixmap(qCeil(designSize.width() * ratio), qCeil(designSize.height() * ratio));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    draw(painter);
+    return pixmap;
+}
+
+// Icons carry one picture per scale, each drawn for its own pixels, so that
+// they stay sharp on a screen with twice the density or more.
+template <typename TDraw> void AddToIcon(QIcon& icon, QSize designSize, TDraw&& draw) {
+    QList<qreal> scales = {1.0, 2.0};
+    const qreal screenScale = ScreenPixelRatio();
+    if (!scales.contains(screenScale))
+        scales << screenScale;
+    for (const qreal scale : scales) {
+        QPixmap pixmap = Render(designSize, scale, draw);
+        pixmap.setDevicePixelRatio(1.0); // the icon chooses by pixel count
+        icon.addPixmap(pixmap);
+    }
+}
+
+template <typename TDraw> QIcon IconFrom(QSize designSize, TDraw&& draw) {
+    QIcon icon;
+    AddToIcon(icon, designSize, draw);
+    return icon;
+}
+
+enum class TPixmapKey {
+    TitleBar,
+    TitleBlueBar,
+    HideNormal,
+    HideOver,
+    HidePushed,
+    TabNormal,
+    TabOver,
+    TabPushed,
+    ChevronDown,
+    ChevronUp,
+    Logo,
+};
+
+struct TPictureCache {
+    qreal PixmapRatio = 0;
+    QHash<TPixmapKey, QPixmap> Pixmaps;
+    QHash<int, QIcon> ToolbarIcons;
+    QHash<int, QIcon> CommandIcons;
+    QIcon AppIcon;
+    std::array<QIcon, TaskIconPainters.size()> TaskIcons;
+    bool TaskIconsDrawn = false;
+    bool ClearRoutineAdded = false;
+};
+
+TPictureCache& Cache();
+
+// Pixmaps must not outlive the application object that made them.
+void ClearCache() {
+    Cache() = TPictureCache{};
+}
+
+TPictureCache& Cache() {
+    static TPictureCache cache;
+    if (!cache.ClearRoutineAdded) {
+        cache.ClearRoutineAdded = true;
+        qAddPostRoutine(ClearCache);
+    }
+    return cache;
+}
+
+template <typename TDraw> QPixmap CachedPixmap(TPixmapKey key, QSize designSize, TDraw&& draw) {
+    TPictureCache& cache = Cache();
+    const qreal ratio = ScreenPixelRatio();
+    if (cache.PixmapRatio != ratio) {
+        cache.Pixmaps.clear();
+        cache.PixmapRatio = ratio;
+    }
+    auto found = cache.Pixmaps.constFind(key);
+    if (found == cache.Pixmaps.constEnd())
+        found = cache.Pixmaps.insert(key, Render(designSize, ratio, draw));
+    return *found;
+}
+
+TPixmapKey RolloverKey(TPixmapKey normal, RolloverState state) {
+    return static_cast<TPixmapKey>(static_cast<int>(normal) + static_cast<int>(state));
+}
+
+} // namespace
+
+QPixmap TitleBar() {
+    return CachedPixmap(TPixmapKey::TitleBar, TitleBarSize, DrawTitleBar);
+}
+
+QPixmap TitleBlueBar() {
+    return CachedPixmap(TPixmapKey::TitleBlueBar, TitleBlueBarSize, DrawTitleBlueBar);
+}
+
+QPixmap HideButton(RolloverState state) {
+    return CachedPixmap(RolloverKey(TPixmapKey::HideNormal, state), HideButtonSize,
+                        [state](QPainter& p) { DrawHideButton(p, state); });
+}
+
+QPixmap TabButton(RolloverState state) {
+    return CachedPixmap(RolloverKey(TPixmapKey::TabNormal, state), TabButtonSize,
+                        [state](QPainter& p) { DrawTabButton(p, state); });
+}
+
+QPixmap ChevronDown() {
+    return CachedPixmap(TPixmapKey::ChevronDown, ChevronSize,
+                        [](QPainter& p) { DrawQuickActionsArrow(p, true); });
+}
+
+QPixmap ChevronUp() {
+    return CachedPixmap(TPixmapKey::ChevronUp, ChevronSize,
+                        [](QPainter& p) { DrawQuickActionsArrow(p, false); });
+}
+
+QPixmap Logo() {
+    return CachedPixmap(TPixmapKey::Logo, LogoSize, [](QPainter& p) { DrawLogo(p, true); });
+}
+
+QIcon AppIcon() {
+    TPictureCache& cache = Cache();
+    if (cache.AppIcon.isNull()) {
+        for (const int size : {16, 22, 24, 32, 48, 64}) {
+            // Small sizes leave out the lines on the note and draw a bolder check.
+            AddToIcon(cache.AppIcon, QSize(size, size), [size](QPainter& p) {
+                p.scale(qreal(size) / LogoSize.width(), qreal(size) / LogoSize.height());
+                DrawLogo(p, size >= 32);
+            });
+        }
+    }
+    return cache.AppIcon;
+}
+
+QIcon ToolbarIcon(ToolbarPicture picture) {
+    const int index = static_cast<int>(picture);
+    QIcon& icon = Cache().ToolbarIcons[index];
+    if (icon.isNull())
+        icon = IconFrom(ToolbarIconSize, ToolbarPainters.at(index));
+    return icon;
+}
+
+QIcon CommandIcon(CommandPicture picture) {
+    const int index = static_cast<int>(picture);
+    QIcon& icon = Cache().CommandIcons[index];
+    if (icon.isNull())
+        icon = IconFrom(SmallIconSize, CommandPainters.at(index));
+    return icon;
+}
+
+int TaskIconCount() {
+    return static_cast<int>(TaskIconPainters.size());
+}
+
+const QIcon& TaskIcon(int index) {
+    static const QIcon none;
+    if (index < HighPriorityIcon || index >= TaskIconCount())
+        return none;
+    TPictureCache& cache = Cache();
+    if (!cache.TaskIconsDrawn) {
+        for (int i = HighPriorityIcon; i < TaskIconCount(); ++i)
+            cache.TaskIcons[i] = IconFrom(SmallIconSize, TaskIconPainters[i]);
+        cache.TaskIconsDrawn = true;
+    }
+    return cache.TaskIcons[index];
+}
+
+} // namespace Pictures

@@ -1,0 +1,300 @@
+#include "support/ProgramFixture.h"
+#include "ui/main/MainActions.h"
+#include "ui/main/TabStrip.h"
+#include "ui/main/TaskCommands.h"
+#include "ui/main/TaskList.h"
+#include "ui/main/TaskListModel.h"
+#include "ui/main/TaskListView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+
+// The program's windows as start-up creates and wires them, driven by key
+// presses and mouse clicks on the real controls.
+
+namespace {
+
+struct TaskSpec {
+    const char* subject;
+    int tab = 0;
+    const char* category = "Work";
+    bool completed = false;
+};
+
+QByteArray TaskFile(const std::vector<TaskSpec>& tasks) {
+    QByteArray xml = "<ToDoData><TaskData>";
+    for (const TaskSpec& t : tasks)
+        xml += "<ToDo><Subject>" + QByteArray(t.subject) + "</Subject><Tab>" +
+               QByteArray::number(t.tab) +
+               "</Tab><UseDueDate>0</UseDueDate><DueDate>0</DueDate><Priority>1</Priority>"
+               "<Category>" +
+               t.category +
+               "</Category><Reminder><Enabled>0</Enabled><Time>0</Time>"
+               "<UseSound>1</UseSound><Sound/><SysTrayNotify>0</SysTrayNotify></Reminder>"
+               "<Description/><Attachment/><Completed>" +
+               (t.completed ? "1" : "0") + "</Completed></ToDo>";
+    return xml + "</TaskData><Categories><Category><Name>Work</Name><Image>3</Image></Category>"
+                 "<Category><Name>Home</Name><Image>5</Image></Category></Categories><Tabs>"
+                 "<ATab><Title>General</Title><Color>1</Color></ATab>"
+                 "<ATab><Title>Work</Title><Color>1</Color></ATab></Tabs></ToDoData>\r\n";
+}
+
+const std::vector<TaskSpec> kTasks = {{"b"}, {"a", 0, "Home"}, {"c", 0, "Work", true}, {"w", 1}};
+
+class ProgramWindows : public TProgramFixture {
+protected:
+    void Make(const std::vector<TaskSpec>& tasks = kTasks) {
+        WriteConfiguration(SuppliedFile("Backup.xml"));
+        WriteTasks(TaskFile(tasks));
+        Start();
+    }
+
+    TTaskList* List() const { return Main().TaskList(); }
+    TTaskListView* View() const { return List()->View(); }
+    QStringList Subjects() const {
+        QStringList subjects;
+        for (const TXMLToDoType& task : List()->VisibleTasks())
+            subjects << task.Subject();
+        return subjects;
+    }
+    QPoint RowPoint(int row, int x = 80) const {
+        return QPoint(x, View()->visualRect(List()->Model()->index(row, 0)).center().y());
+    }
+    void ClickRow(int row, int x = 80) {
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, RowPoint(row, x));
+    }
+    QWidget* ToolButton(QAction* action) const {
+        return Main().Actions()->TheToolbar->widgetForAction(action);
+    }
+    // Clicks `action` in `menu`, opened where the menu would open.
+    void ClickInMenu(QMenu* menu, QAction* action) {
+        ASSERT_TRUE(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    }
+    QStringList FilterMenuEntries() const {
+        QStringList entries;
+        for (const QAction* action : Main().Actions()->CategoryPopup->actions())
+            if (!action->isSeparator())
+                entries << action->text();
+        return entries;
+    }
+    QStringList EditorCategories() const {
+        const auto* box = windows->TaskForm().findChild<QComboBox*>(QStringLiteral("CategoryCB"));
+        QStringList names;
+        for (int i = 0; i < box->count(); ++i)
+            names << box->itemText(i);
+        return names;
+    }
+    QString Label(const char* name) const {
+        return Main().findChild<QLabel*>(QLatin1String(name))->text();
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramWindows, AddEditAndViewDetailsOpenTheEditorInTheirModes) {
+    Make();
+    EXPECT_EQ(EditorOpenedBy([&] { QTest::keyClick(&Main(), Qt::Key_N, Qt::ControlModifier); }),
+              "new");
+
+    ClickRow(1);
+    EXPECT_EQ(EditorOpenedBy([&] {
+                  QTest::mouseClick(ToolButton(Main().Actions()->EditTaskTBX3), Qt::LeftButton);
+              }),
+              "edit b");
+
+    ClickRow(0);
+    QMenu* menu = Main().Actions()->ToDoPopup;
+    emit View()->customContextMenuRequested(RowPoint(0));
+    EXPECT_EQ(EditorOpenedBy([&] { ClickInMenu(menu, Main().Actions()->ViewDetailsTBX2); }),
+              "view a");
+
+    ClickRow(2);
+    EXPECT_EQ(EditorOpenedBy([&] { QTest::keyClick(View(), Qt::Key_Return); }), "edit c");
+}
+
+TEST_F(ProgramWindows, F3FindsAndF9EditsTheMasterList) {
+    Make();
+    EXPECT_EQ(CaptionOfModal([&] { QTest::keyClick(&Main(), Qt::Key_F3); }), "Find");
+    EXPECT_EQ(CaptionOfModal([&] { QTest::keyClick(&Main(), Qt::Key_F9); }), "Master Categories");
+    EXPECT_EQ(CaptionOfModal([&] {
+                  QTest::mouseClick(ToolButton(Main().Actions()->FindTBX3), Qt::LeftButton);
+              }),
+              "Find");
+}
+
+TEST_F(ProgramWindows, ExportWritesTheChosenFileAndPrintSaysWhyItCannotPrint) {
+    Make();
+    const QString target = folder.Path("tasks.csv");
+    const bool answered = AnswerModal([&] { Main().Actions()->ExportTBX->trigger(); },
+                                      [&](QWidget* modal) {
+                                          auto* dialog = qobject_cast<QFileDialog*>(modal);
+                                          ASSERT_NE(dialog, nullptr)
+                                              << modal->metaObject()->className();
+                                          dialog->selectFile(target);
+                                          QMetaObject::invokeMethod(dialog, "accept");
+                                      });
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(folder.Exists("tasks.csv"));
+    EXPECT_TRUE(folder.Read("tasks.csv").contains(";b;Work;"))
+        << folder.Read("tasks.csv").constData();
+
+    // The test machine has no printer: the command says so instead of
+    // pretending to print.
+    QTest::keyClick(&Main(), Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(boxes.shown().size(), 1) << Shown().join('\n').toStdString();
+    EXPECT_EQ(boxes.shown()[0].caption, "Error");
+    EXPECT_TRUE(boxes.shown()[0].text.contains("printer")) << Shown().join('\n').toStdString();
+}
+
+TEST_F(ProgramWindows, CommittingTheCategoryListRefillsTheFilterMenuAndTheEditor) {
+    Make();
+    EXPECT_EQ(FilterMenuEntries(), (QStringList{"All", "Work", "Home"}));
+    EXPECT_EQ(EditorCategories(), (QStringList{"Work", "Home"}));
+
+    boxes.Queue(TMessageBoxes::Answer::Yes); // reset to the defaults
+    const bool answered = AnswerModal([&] { QTest::keyClick(&Main(), Qt::Key_F9); },
+                                      [&](QWidget* modal) {
+                                          auto& form = windows->CategoryForm();
+                                          ASSERT_EQ(modal, &form);
+                                          QTest::mouseClick(form.ResetButton(), Qt::LeftButton);
+                                          QTest::mouseClick(form.OkButton(), Qt::LeftButton);
+                                      });
+    ASSERT_TRUE(answered);
+    const QStringList defaults = {"Business",    "Personal", "Home",   "Shopping",
+                                  "Phone Calls", "Meetings", "Travel", "Health",
+                                  "Finance",     "Ideas",    "Family", "Hobbies"};
+    EXPECT_EQ(FilterMenuEntries(), QStringList{"All"} + defaults);
+    EXPECT_EQ(EditorCategories(), defaults);
+}
+
+TEST_F(ProgramWindows, ClosingKeepsTheSortAndFilterChoicesForTheNextStart) {
+    Make();
+    QHeaderView* header = View()->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+    Main().Actions()->CategoryPopup->actions().at(2)->trigger(); // "Work"
+    const QStringList shown = Subjects();
+    EXPECT_EQ(shown.size(), 2);
+    Quit();
+    EXPECT_TRUE(folder.Read("Data.xml").contains("<LastTaskSort>Priority</LastTaskSort>"));
+    EXPECT_TRUE(folder.Read("Data.xml").contains("<LastTaskCategory>Work</LastTaskCategory>"));
+
+    Start();
+    EXPECT_EQ(Label("SortByDropDown"), "Priority");
+    EXPECT_EQ(Label("CategoryDropDown"), "Work");
+    EXPECT_TRUE(Main().Actions()->SortByItems[2]->isChecked());
+    EXPECT_EQ(Subjects(), shown);
+}
+
+TEST_F(ProgramWindows, AStoredFilterCategoryThatNoLongerExistsStillFilters) {
+    QByteArray configuration = SuppliedFile("Backup.xml");
+    configuration.replace("<LastTaskCategory>All</LastTaskCategory>",
+                          "<LastTaskCategory>Gone</LastTaskCategory>");
+    WriteConfiguration(configuration);
+    WriteTasks(TaskFile(kTasks));
+    Start();
+    EXPECT_EQ(Label("CategoryDropDown"), "Gone");
+    EXPECT_TRUE(Subjects().isEmpty());
+    EXPECT_EQ(Label("NoTasksLabel"), "No tasks are available in this category.");
+    EXPECT_FALSE(FilterMenuEntries().contains("Gone")) << "the menu offers only real categories";
+}
+
+TEST_F(ProgramWindows, ADoubleClickOnTheEmptyListAddsATaskToTheCurrentTab) {
+    Make({{"a"}});
+    QTabBar* tabs = Main().TabStrip()->TheTabSet();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_TRUE(Subjects().isEmpty());
+    QWidget* empty = Main().findChild<QWidget*>(QStringLiteral("NoTasksPanel"));
+    ASSERT_TRUE(empty->isVisible());
+
+    const bool answered = AnswerModal(
+        [&] { QTest::mouseDClick(empty, Qt::LeftButton, {}, empty->rect().center()); },
+        [&](QWidget* editor) {
+            QTest::keyClicks(editor->findChild<QLineEdit*>(QStringLiteral("SubjectEdit")),
+                             QStringLiteral("on the second tab"));
+            QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("OkButton")),
+                              Qt::LeftButton);
+        });
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(Subjects(), QStringList{"on the second tab"});
+    const TXMLTaskDataType tasks = files->Tasks().ToDoData().TaskData();
+    EXPECT_EQ(tasks.ToDo(tasks.Count() - 1).Tab(), 1) << "on the current tab";
+    EXPECT_TRUE(folder.Read("Tasks.xml").contains("<Subject>on the second tab</Subject>"))
+        << "saved at once";
+}
+
+TEST_F(ProgramWindows, CancelInTheEditorStillRebuildsAndSortsTheList) {
+    Make();
+    ASSERT_EQ(Subjects(), (QStringList{"a", "b", "c"}));
+    // A change the list has not been rebuilt for yet.
+    files->Tasks().ToDoData().TaskData().ToDo(1).SetSubject("z");
+    ClickRow(1);
+    EXPECT_EQ(EditorOpenedBy([&] { QTest::keyClick(View(), Qt::Key_Return); }), "edit b");
+    EXPECT_EQ(Subjects(), (QStringList{"b", "c", "z"}));
+    EXPECT_TRUE(View()->SelectedRows().isEmpty());
+}
+
+TEST_F(ProgramWindows, EveryQuickActionPictureRunsItsCommandWithAHandCursor) {
+    Make();
+    QWidget* createTab = Child("CreateNewTabImg");
+    QWidget* purge = Child("PurgeTasksImg");
+    QWidget* categories = Child("MasterCategoryListImg");
+    ASSERT_TRUE(createTab && purge && categories);
+    for (QWidget* picture : {createTab, purge, categories})
+        EXPECT_EQ(picture->cursor().shape(), Qt::PointingHandCursor)
+            << picture->objectName().toStdString();
+
+    QTest::mouseClick(createTab, Qt::LeftButton);
+    EXPECT_EQ(Main().TabStrip()->TheTabSet()->count(), 3);
+    EXPECT_EQ(Main().TabStrip()->CurrentTab(), 2);
+
+    boxes.Queue(TMessageBoxes::Answer::Yes);
+    QTest::mouseClick(purge, Qt::LeftButton);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, "Are you sure you want to purge all completed task?");
+    EXPECT_FALSE(folder.Read("Tasks.xml").contains("<Subject>c</Subject>"));
+
+    EXPECT_EQ(CaptionOfModal([&] { QTest::mouseClick(categories, Qt::LeftButton); }),
+              "Master Categories");
+}
+
+TEST_F(ProgramWindows, TickingTheCheckBoxOfTheSelectedRowUpdatesTheMarkCommands) {
+    Make();
+    const TMainActions* a = Main().Actions();
+    ClickRow(1); // b, unfinished
+    ASSERT_TRUE(a->FinishedTBX->isEnabled());
+    ASSERT_FALSE(a->UnfinishedTBX->isEnabled());
+
+    ClickRow(1, 10); // on its check box
+    ASSERT_TRUE(List()->VisibleTasks()[1].Completed()) << "the click ticked the box";
+    EXPECT_FALSE(a->FinishedTBX->isEnabled());
+    EXPECT_TRUE(a->UnfinishedTBX->isEnabled());
+
+    QTest::keyClick(View(), Qt::Key_Space);
+    ASSERT_FALSE(List()->VisibleTasks()[1].Completed());
+    EXPECT_TRUE(a->FinishedTBX->isEnabled()) << "Space ticks it as a click does";
+    EXPECT_FALSE(a->UnfinishedTBX->isEnabled());
+}
+
+TEST_F(ProgramWindows, EveryClickOnAColumnHeaderCountsEvenInQuickSuccession) {
+    Make();
+    QHeaderView* header = View()->header();
+    const QPoint subject(header->sectionViewportPosition(0) + 5, header->height() / 2);
+    ASSERT_EQ(Subjects(), (QStringList{"a", "b", "c"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, subject);
+    EXPECT_EQ(Subjects(), (QStringList{"c", "b", "a"}));
+    // A second click at once arrives as a double click.
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, subject);
+    EXPECT_EQ(Subjects(), (QStringList{"a", "b", "c"})) << "the second click reversed it again";
+}

@@ -1,0 +1,128 @@
+#include "support/ProgramFixture.h"
+
+#include "system/linux/FormPosU.h"
+#include "widgets/BaseF.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+TProgramFixture::TProgramFixture() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.Root());
+    folder.Write("Backup.xml", SuppliedFile("Backup.xml"));
+    folder.Write("DefaultTasks.xml", SuppliedFile("DefaultTasks.xml"));
+    auto recording = std::make_unique<TRecordingShell>();
+    shell = recording.get();
+    services =
+        std::make_unique<TPlatformServices>(std::make_unique<TFormPos>(), std::move(recording));
+}
+
+TProgramFixture::~TProgramFixture() {
+    windows.reset();
+    TBaseForm::SetMainForm(nullptr);
+}
+
+void TProgramFixture::WriteTasks(const QByteArray& xml) const {
+    folder.Write("Tasks.xml", xml);
+}
+
+void TProgramFixture::WriteConfiguration(const QByteArray& xml) const {
+    folder.Write("Data.xml", xml);
+}
+
+TProgramWindows& TProgramFixture::Start(const QStringList& arguments, QSize size) {
+    windows.reset();
+    files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.Root()), clock);
+    EXPECT_EQ(files->LoadDataFiles(), TDataFiles::LoadResult::Loaded);
+    windows = std::make_unique<TProgramWindows>(*files, clock, *services, arguments);
+    TMainForm& main = windows->Main();
+    main.resize(size);
+    if (!main.StartsMinimized()) {
+        main.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+        main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
+    return *windows;
+}
+
+void TProgramFixture::Quit() {
+    EXPECT_TRUE(Main().close());
+    windows.reset();
+    TBaseForm::SetMainForm(nullptr);
+    files.reset();
+}
+
+QWidget* TProgramFixture::Child(const char* name) const {
+    return Main().findChild<QWidget*>(QLatin1String(name));
+}
+
+QStringList TProgramFixture::Shown() const {
+    QStringList texts;
+    for (const auto& box : boxes.shown())
+        texts << box.caption + QStringLiteral(": ") + box.text;
+    return texts;
+}
+
+bool TProgramFixture::AnswerModal(const std::function<void()>& action,
+                                  const std::function<void(QWidget*)>& answer) {
+    bool answered = false;
+    // A dialog that is open already is not the one `action` opens.
+    QWidget* const before = QApplication::activeModalWidget();
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == before || answered)
+            return;
+        answered = true;
+        poll.stop();
+        answer(modal);
+    });
+    poll.start();
+    action();
+    poll.stop();
+    // The window the modal one came from takes the keys again, as it does
+    // when the user closes a dialog.
+    if (QWidget* window = QApplication::activeModalWidget()
+                              ? QApplication::activeModalWidget()
+                              : (windows ? &windows->Main() : nullptr)) {
+        window->activateWindow();
+        QTest::qWaitForWindowActive(window);
+    }
+    return answered;
+}
+
+QString TProgramFixture::CaptionOfModal(const std::function<void()>& action) {
+    QString caption;
+    AnswerModal(action, [&](QWidget* modal) {
+        caption = modal->windowTitle();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    return caption;
+}
+
+QString TProgramFixture::EditorOpenedBy(const std::function<void()>& action) {
+    QString opened;
+    AnswerModal(action, [&](QWidget* modal) {
+        if (modal != &windows->TaskForm()) {
+            opened = QStringLiteral("not the editor: ") + modal->windowTitle();
+            QTest::keyClick(modal, Qt::Key_Escape);
+            return;
+        }
+        const auto* pages = modal->findChild<QTabWidget*>(QStringLiteral("TaskPageControl"));
+        const QString subject = modal->findChild<QLineEdit*>(QStringLiteral("SubjectEdit"))->text();
+        if (modal->windowTitle() == QLatin1String("Add New Task"))
+            opened = QStringLiteral("new");
+        else if (pages->currentWidget()->objectName() == QLatin1String("DetailsPage"))
+            opened = QStringLiteral("view ") + subject;
+        else
+            opened = QStringLiteral("edit ") + subject;
+        modal->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+    });
+    return opened;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/ProgramWindows.h"
+#include "data/DataFiles.h"
+#include "support/ManualClock.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/TestFiles.h"
+#include "system/PlatformServices.h"
+
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The program's real windows, created and wired as start-up does, over a
+// private data folder holding the supplied files: real files, scripted
+// message boxes, a clock that stands still at 15 December 2026, 09:30, a
+// private settings store for the window placement, and a desktop that
+// only records what it is asked to open.
+class TProgramFixture : public ::testing::Test {
+protected:
+    TProgramFixture();
+    ~TProgramFixture() override;
+
+    // Puts a task file (or a configuration) into the data folder before
+    // the program starts.
+    void WriteTasks(const QByteArray& xml) const;
+    void WriteConfiguration(const QByteArray& xml) const;
+
+    // Loads the data files and creates the windows; the main window is
+    // shown at `size` unless the arguments start it in the tray.
+    TProgramWindows& Start(const QStringList& arguments = {}, QSize size = {600, 500});
+    // Ends the run the regular way: the main window closes (saving both
+    // files), then every window goes. Start makes the next run.
+    void Quit();
+
+    TMainForm& Main() const { return windows->Main(); }
+    QWidget* Child(const char* name) const;
+    // The message boxes shown so far, as "caption: text".
+    QStringList Shown() const;
+
+    // Runs `action`, which must open a modal window, and hands that window
+    // to `answer` while it shows; `answer` must close it. False when no
+    // modal window opened.
+    bool AnswerModal(const std::function<void()>& action,
+                     const std::function<void(QWidget*)>& answer);
+    // The caption of the modal window `action` opens, closed unanswered
+    // (Esc); empty when none opened.
+    QString CaptionOfModal(const std::function<void()>& action);
+    // What `action` opened the task editor for: "new", "edit <subject>",
+    // or "view <subject>" (opened on the notes); empty when it did not
+    // open. The editor is left with Cancel.
+    QString EditorOpenedBy(const std::function<void()>& action);
+
+    TTestFolder folder;
+    TTestFolder settingsFolder;
+    TScriptedMessageBoxes boxes;
+    TManualClock clock;
+    TRecordingShell* shell = nullptr;
+    std::unique_ptr<TPlatformServices> services;
+    std::unique_ptr<TDataFiles> files;
+    std::unique_ptr<TProgramWindows> windows;
+};
