@@ -22,7 +22,6 @@ public:
     TMainForm& Main() { return main_; }
     TTaskForm& TaskForm() { return taskForm_; }
     TCategoryForm& CategoryForm() { return categoryForm_; }
-    TNewCategoryForm& NewCategoryForm() { return newCategoryForm_; }
     TFindForm& FindForm() { return findForm_; }
 
 private:

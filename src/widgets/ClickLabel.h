@@ -6,7 +6,7 @@
 
 // A label, text or picture, that reports clicks and the pointer entering
 // and leaving it.
-class TClickLabel final : public QLabel {
+class TClickLabel : public QLabel {
     Q_OBJECT
 
 public:

@@ -4,7 +4,7 @@
 
 TDaLinkLabel::TDaLinkLabel(QWidget* parent) : TDaLinkLabel(QString(), parent) {}
 
-TDaLinkLabel::TDaLinkLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+TDaLinkLabel::TDaLinkLabel(const QString& text, QWidget* parent) : TClickLabel(parent) {
     setTextFormat(Qt::PlainText);
     setText(text);
     setCursor(Qt::PointingHandCursor);
@@ -16,6 +16,8 @@ TDaLinkLabel::TDaLinkLabel(const QString& text, QWidget* parent) : QLabel(parent
     plain.setStrikeOut(false);
     setFont(plain);
     SetLook(colorNormal_, false);
+    connect(this, &TClickLabel::hovered, this,
+            [this](bool over) { SetLook(over ? colorActive_ : colorNormal_, over); });
 }
 
 QColor TDaLinkLabel::TextColor() const {
@@ -31,26 +33,8 @@ void TDaLinkLabel::SetLook(const QColor& textColor, bool underlined) {
     setFont(look);
 }
 
-void TDaLinkLabel::enterEvent(QEnterEvent* event) {
-    QLabel::enterEvent(event);
-    SetLook(colorActive_, true);
-}
-
-void TDaLinkLabel::leaveEvent(QEvent* event) {
-    QLabel::leaveEvent(event);
-    SetLook(colorNormal_, false);
-}
-
 void TDaLinkLabel::mousePressEvent(QMouseEvent* event) {
-    QLabel::mousePressEvent(event);
-    if (clicks_.Press(event))
+    TClickLabel::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
         event->accept();
-}
-
-void TDaLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
-    QLabel::mouseReleaseEvent(event);
-    if (clicks_.Release(event, rect())) {
-        event->accept();
-        emit clicked();
-    }
 }

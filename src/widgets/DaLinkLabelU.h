@@ -1,13 +1,12 @@
 #pragma once
 
-#include "widgets/ClickTracker.h"
+#include "widgets/ClickLabel.h"
 
 #include <QColor>
-#include <QLabel>
 
 // A text label that behaves like a web link: hand cursor, and under the
 // pointer its active colour and an underline. The text is always plain.
-class TDaLinkLabel : public QLabel {
+class TDaLinkLabel : public TClickLabel {
     Q_OBJECT
 
 public:
@@ -22,19 +21,13 @@ public:
 
     QColor TextColor() const;
 
-signals:
-    void clicked();
-
 protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    // A press on the link is its own: it does not reach the window below.
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void SetLook(const QColor& textColor, bool underlined);
 
     QColor colorNormal_ = Qt::black;
     QColor colorActive_ = Qt::black;
-    TClickTracker clicks_;
 };

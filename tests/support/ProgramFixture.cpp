@@ -86,13 +86,11 @@ bool TProgramFixture::AnswerModal(const std::function<void()>& action,
     poll.start();
     action();
     poll.stop();
-    // The window the modal one came from takes the keys again, as it does
-    // when the user closes a dialog.
-    if (QWidget* window = QApplication::activeModalWidget()
-                              ? QApplication::activeModalWidget()
-                              : (windows ? &windows->Main() : nullptr)) {
-        window->activateWindow();
-        QTest::qWaitForWindowActive(window);
+    // The user is back in the window that was active before, as after
+    // closing a dialog, and the keys go there again.
+    if (QWidget* back = before ? before : (windows ? &windows->Main() : nullptr)) {
+        back->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(back));
     }
     return answered;
 }

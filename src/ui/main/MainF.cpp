@@ -301,7 +301,7 @@ void TMainForm::RebuildCategoryMenus() {
 }
 
 int TMainForm::TabCount() const {
-    return int(tabStrip_->Entries().size());
+    return tabStrip_->TabCount();
 }
 
 void TMainForm::SelectTab(int tab) {

@@ -73,10 +73,7 @@ public:
     TMainActions* Actions() const { return actions_; }
     TTaskList* TaskList() const { return taskList_; }
     TTaskCommands* TaskCommands() const { return taskCommands_; }
-    TTabCommands* TabCommands() const { return tabCommands_; }
     TTabStrip* TabStrip() const { return tabStrip_; }
-    TTaskListPanel* MainPanel() const { return mainPanel_; }
-    TQuickActionsPanel* QuickActionsPanel() const { return quickActionsPanel_; }
     TWindowBehaviour* Behaviour() const { return behaviour_; }
     TDaStickyForm* StickyForm() const { return sticky_; }
     QSystemTrayIcon* TrayIcon() const { return tray_; }

@@ -31,7 +31,7 @@ void TTabCommands::CreateTab() {
     const QString title = UniqueTabTitle(kNewTabTitle);
     TabOperations::AddTab(files_.Tasks().ToDoData(), title);
     strip_.AppendTab(title);
-    strip_.SelectTab(strip_.Entries().size() - 1);
+    strip_.SelectTab(strip_.TabCount() - 1);
     StartTabRename();
 }
 

@@ -346,6 +346,10 @@ void TTabStrip::ScrollToShow(int index) {
     }
 }
 
+int TTabStrip::TabCount() const {
+    return tabSet_->count();
+}
+
 QStringList TTabStrip::Entries() const {
     QStringList entries;
     for (int i = 0; i < tabSet_->count(); ++i)

@@ -53,6 +53,7 @@ public:
     void SelectTab(int n);
     static QString PadTabTitle(const QString& title);
 
+    int TabCount() const;
     // The entries as shown, each a padded title.
     QStringList Entries() const;
     // A new last entry for a tab just added to the document.
