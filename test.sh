@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Tasklume with its tests and benchmarks and runs every test on a
-# virtual X display, then builds the fuzzers with clang and runs each for a
-# bounded time. Exits non-zero when anything failed.
+# virtual X display; builds it again in Debug with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test once more; then builds the
+# fuzzers with clang and runs each for a bounded time. Compiler warnings are
+# errors in all three builds. Exits non-zero when anything failed.
 #   TASKLUME_FUZZ_SECONDS=<n>  run time of each fuzzer (default 30)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
@@ -15,7 +17,8 @@ scripts/install-deps.sh test
 
 echo "== Building build/ (Release, tests and benchmarks)"
 failed=()
-tl_configure build -DCMAKE_BUILD_TYPE=Release -DTASKLUME_BUILD_TESTS=ON -DTASKLUME_BUILD_BENCH=ON
+tl_configure build -DCMAKE_BUILD_TYPE=Release -DTASKLUME_BUILD_TESTS=ON -DTASKLUME_BUILD_BENCH=ON \
+    -DTASKLUME_WERROR=ON
 built=1
 cmake --build build --parallel "$jobs" || { built=0; failed+=("build"); }
 
@@ -45,6 +48,19 @@ if ((built)); then
     ctest --test-dir build --output-on-failure -j"$jobs" || failed+=("tests")
 fi
 
+echo "== Building build-asan/ (Debug, AddressSanitizer and UndefinedBehaviorSanitizer)"
+tl_configure build-asan -DCMAKE_BUILD_TYPE=Debug -DTASKLUME_BUILD_TESTS=ON \
+    -DTASKLUME_BUILD_BENCH=OFF -DTASKLUME_SANITIZE=ON -DTASKLUME_WERROR=ON
+if cmake --build build-asan --parallel "$jobs"; then
+    echo "== Running the tests again under the sanitizers"
+    # A leak, a bad access or undefined behaviour fails the test that made it.
+    ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
+        UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir build-asan --output-on-failure -j"$jobs" || failed+=("sanitizer tests")
+else
+    failed+=("sanitizer build")
+fi
+
 echo "== Building the fuzzers in build-fuzz/ (clang, ASan, UBSan)"
 # The fuzz build must be made by clang; a cache made by another compiler
 # cannot be switched over, so it is started again.
@@ -52,7 +68,7 @@ if [[ -f build-fuzz/CMakeCache.txt ]] &&
     ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' build-fuzz/CMakeCache.txt; then
     rm -rf build-fuzz/CMakeCache.txt build-fuzz/CMakeFiles
 fi
-CC=clang CXX=clang++ tl_configure build-fuzz -DTASKLUME_FUZZ=ON \
+CC=clang CXX=clang++ tl_configure build-fuzz -DTASKLUME_FUZZ=ON -DTASKLUME_WERROR=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTASKLUME_FUZZ_SECONDS="$fuzz_seconds"
 if cmake --build build-fuzz --parallel "$jobs"; then
     echo "== Fuzzing, ${fuzz_seconds} s per target"
