@@ -5,6 +5,8 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "data/DataFiles.h"
+#include "reminders/SchedulerU.h"
+#include "reminders/YellowF.h"
 #include "system/PlatformServices.h"
 #include "ui/common/GuardedCommand.h"
 #include "ui/common/MessageBoxes.h"
@@ -72,7 +74,10 @@ int RunTasklume(int argc, char* argv[]) {
         return 0;
 
     const auto services = TPlatformServices::ForPlatform(QGuiApplication::platformName());
-    TProgramWindows windows(files, clock, *services, QApplication::arguments().mid(1));
+    TScheduler scheduler(clock);
+    TYellowList notes;
+    TProgramWindows windows(files, clock, *services, scheduler, notes,
+                            QApplication::arguments().mid(1));
     TMainForm& mainForm = windows.Main();
     QObject::connect(&instance, &TSingleInstance::activationRequested, &mainForm,
                      [&mainForm] { RunGuarded([&] { mainForm.RestoreMainWindow(); }); });

@@ -1,21 +1,26 @@
 #include "app/ProgramWindows.h"
 
+#include "reminders/YellowF.h"
 #include "system/PlatformServices.h"
 #include "ui/common/GuardedCommand.h"
 #include "ui/main/MainActions.h"
+#include "ui/main/ReminderBalloon.h"
 #include "ui/main/TaskCommands.h"
 #include "ui/main/TaskList.h"
 
 TProgramWindows::TProgramWindows(TDataFiles& files, const TClock& clock,
-                                 TPlatformServices& services, const QStringList& arguments)
-    : main_(files, clock, services, arguments),
+                                 TPlatformServices& services, TScheduler& scheduler,
+                                 TYellowList& notes, const QStringList& arguments)
+    : main_(files, clock, services, scheduler, arguments),
       categoryForm_(files, newCategoryForm_, *main_.TaskList(), &main_),
       taskForm_(files, clock, services.Shell(), &main_), newCategoryForm_(&main_),
-      findForm_(files, main_, &main_) {
+      findForm_(files, main_, &main_), reminderForm_(services.Sound(), clock, &main_) {
     TBaseForm::SetMainForm(&main_);
     ConnectTaskEditor();
     ConnectCategories();
     ConnectFind();
+    ConnectReminders();
+    ConnectNotes(notes);
     main_.FormCreate();
     // A start in the tray shows no window that would fill the editor's
     // list, and the tray menu can open the editor at once.
@@ -58,4 +63,29 @@ void TProgramWindows::ConnectFind() {
     QObject::connect(&findForm_, &TFindForm::editTaskRequested, &taskForm_, &TTaskForm::EditTask);
     TMainActions::BindAll({main_.Actions()->FindTBX, main_.Actions()->FindTBX3},
                           [this] { findForm_.ShowFind(); });
+}
+
+void TProgramWindows::ConnectReminders() {
+    QObject::connect(&main_, &TMainForm::reminderSoundRequested, &reminderForm_,
+                     &TReminderForm::PlayReminderSound);
+    QObject::connect(&main_, &TMainForm::reminderWindowRequested, &reminderForm_,
+                     &TReminderForm::ShowReminder);
+    QObject::connect(&reminderForm_, &TReminderForm::editTaskRequested, &taskForm_,
+                     &TTaskForm::EditTask);
+    QObject::connect(main_.Balloon(), &TReminderBalloon::clicked, &taskForm_,
+                     &TTaskForm::EditTask);
+    TTaskCommands* commands = main_.TaskCommands();
+    QObject::connect(commands, &TTaskCommands::removingTask, &reminderForm_,
+                     &TReminderForm::ForgetTask);
+    QObject::connect(commands, &TTaskCommands::removingTask, main_.Balloon(),
+                     &TReminderBalloon::ForgetTask);
+}
+
+void TProgramWindows::ConnectNotes(TYellowList& notes) {
+    QObject::connect(&main_, &TMainForm::yellowNoteRequested, &notes, &TYellowList::CreateNote);
+    QObject::connect(main_.TaskCommands(), &TTaskCommands::removingTask, &notes,
+                     &TYellowList::CloseNotesOfTask);
+    // Text typed into a note that is still open is kept by the save that
+    // follows.
+    QObject::connect(&main_, &TMainForm::closing, &notes, &TYellowList::StoreOpenNoteTexts);
 }

@@ -3,31 +3,40 @@
 #include "ui/dialogs/CategoryF.h"
 #include "ui/dialogs/FindF.h"
 #include "ui/dialogs/NewCategoryF.h"
+#include "ui/dialogs/ReminderF.h"
 #include "ui/dialogs/TaskF.h"
 #include "ui/main/MainF.h"
 
 class TClock;
 class TDataFiles;
 class TPlatformServices;
+class TScheduler;
+class TYellowList;
 
 // The program's windows, created once in this order and kept until the
 // end, and the one place where they meet: which command of the main window
 // opens which dialog, and what each dialog reports back. The main window's
 // creation steps run once every window is connected.
+//
+// The scheduler and the notes are the program's process-wide objects:
+// they exist before the windows and outlive them.
 class TProgramWindows {
 public:
     TProgramWindows(TDataFiles& files, const TClock& clock, TPlatformServices& services,
-                    const QStringList& arguments);
+                    TScheduler& scheduler, TYellowList& notes, const QStringList& arguments);
 
     TMainForm& Main() { return main_; }
     TTaskForm& TaskForm() { return taskForm_; }
     TCategoryForm& CategoryForm() { return categoryForm_; }
     TFindForm& FindForm() { return findForm_; }
+    TReminderForm& ReminderForm() { return reminderForm_; }
 
 private:
     void ConnectTaskEditor();
     void ConnectCategories();
     void ConnectFind();
+    void ConnectReminders();
+    void ConnectNotes(TYellowList& notes);
 
     TMainForm main_;
     // The master list keeps a reference to the new-category dialog, which
@@ -36,4 +45,5 @@ private:
     TTaskForm taskForm_;
     TNewCategoryForm newCategoryForm_;
     TFindForm findForm_;
+    TReminderForm reminderForm_;
 };

@@ -3,8 +3,16 @@
 #include "system/null/NullServices.h"
 
 TPlatformServices::TPlatformServices(std::unique_ptr<TWindowPlacement> placement,
-                                     std::unique_ptr<TShell> shell)
-    : placement_(std::move(placement)), shell_(std::move(shell)) {}
+                                     std::unique_ptr<TShell> shell,
+                                     std::unique_ptr<TSoundPlayer> sound,
+                                     std::unique_ptr<TNotifications> notifications)
+    : placement_(std::move(placement)), shell_(std::move(shell)), sound_(std::move(sound)),
+      notifications_(std::move(notifications)) {
+    if (!sound_)
+        sound_ = std::make_unique<TNullSoundPlayer>();
+    if (!notifications_)
+        notifications_ = std::make_unique<TNullNotifications>();
+}
 
 TPlatformServices::~TPlatformServices() = default;
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "system/Notifications.h"
 #include "system/Shell.h"
+#include "system/SoundPlayer.h"
 #include "system/WindowPlacement.h"
 
 #include <QString>
@@ -11,7 +13,10 @@
 // not, so that callers never ask which desktop they run on.
 class TPlatformServices {
 public:
-    TPlatformServices(std::unique_ptr<TWindowPlacement> placement, std::unique_ptr<TShell> shell);
+    // A service not given is one that does nothing.
+    TPlatformServices(std::unique_ptr<TWindowPlacement> placement, std::unique_ptr<TShell> shell,
+                      std::unique_ptr<TSoundPlayer> sound = {},
+                      std::unique_ptr<TNotifications> notifications = {});
     ~TPlatformServices();
 
     // The services for Qt's windowing platform of this session ("xcb",
@@ -23,8 +28,12 @@ public:
 
     TWindowPlacement& Placement() const { return *placement_; }
     TShell& Shell() const { return *shell_; }
+    TSoundPlayer& Sound() const { return *sound_; }
+    TNotifications& Notifications() const { return *notifications_; }
 
 private:
     std::unique_ptr<TWindowPlacement> placement_;
     std::unique_ptr<TShell> shell_;
+    std::unique_ptr<TSoundPlayer> sound_;
+    std::unique_ptr<TNotifications> notifications_;
 };

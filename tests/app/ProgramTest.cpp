@@ -1,7 +1,8 @@
 // The real program in real processes on a real X server: the
 // single-instance rule, shutdown by signal, the fatal load error, the tray
-// icon and the title-strip move.
+// icon, the title-strip move, and reminders fired by the running program.
 
+#include "support/FakeNotificationService.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -20,6 +21,18 @@ QString RunTool(const QStringList& command, int timeoutMs = 5000) {
     tool.start(command.first(), command.mid(1));
     tool.waitForFinished(timeoutMs);
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+// A task file with one task whose reminder came due long ago.
+QByteArray DueReminderTasks(const char* subject, bool balloon) {
+    return "<ToDoData><TaskData><ToDo><Subject>" + QByteArray(subject) +
+           "</Subject><Tab>0</Tab><UseDueDate>0</UseDueDate><DueDate>0</DueDate>"
+           "<Priority>1</Priority><Category>Work</Category><Reminder><Enabled>1</Enabled>"
+           "<Time>46000</Time><UseSound>1</UseSound><Sound>Beep.wav</Sound><SysTrayNotify>" +
+           (balloon ? "1" : "0") +
+           "</SysTrayNotify></Reminder><Description>notes</Description><Attachment/>"
+           "<Completed>0</Completed></ToDo></TaskData><Categories/><Tabs><ATab><Title>General"
+           "</Title><Color>1</Color></ATab></Tabs></ToDoData>\r\n";
 }
 
 template <class Condition> bool WaitFor(Condition condition, int timeoutMs = 10000) {
@@ -103,6 +116,16 @@ protected:
         return geometry;
     }
     QPoint WindowPosition(const QString& window) const { return WindowGeometry(window).topLeft(); }
+    // Starts a tray host on the display; false when none is installed.
+    bool StartTrayHost() {
+        trayHost.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request",
+                                  "--height", "24", "--SetDockType", "false"});
+        return trayHost.waitForStarted(3000);
+    }
+    void StopTrayHost() {
+        trayHost.terminate();
+        trayHost.waitForFinished(3000);
+    }
     // The program's icon in the tray: its small window embedded by the tray host.
     QString TrayIconWindow(QProcess* process) const {
         const QStringList found = WindowsOf(process, "Tasklume", false);
@@ -119,6 +142,7 @@ protected:
     TTestFolder settings;
     QString program;
     QList<QProcess*> processes;
+    QProcess trayHost;
 };
 
 } // namespace
@@ -177,10 +201,7 @@ TEST_F(RealProgram, AnUnreadableConfigurationWithoutFallbackIsFatal) {
 }
 
 TEST_F(RealProgram, ClickingTheTrayIconShowsTheWindow) {
-    QProcess trayHost;
-    trayHost.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request",
-                              "--height", "24", "--SetDockType", "false"});
-    if (!trayHost.waitForStarted(3000))
+    if (!StartTrayHost())
         GTEST_SKIP() << "trayer is not installed";
     QProcess* process = Start({"minimize"});
     QString icon;
@@ -191,8 +212,7 @@ TEST_F(RealProgram, ClickingTheTrayIconShowsTheWindow) {
                  QString::number(centre.y()), "click", "1"});
     }
     const bool shown = docked && WaitFor([&] { return !VisibleWindows(process).isEmpty(); });
-    trayHost.terminate();
-    trayHost.waitForFinished(3000);
+    StopTrayHost();
     ASSERT_TRUE(docked) << "the icon never appeared in the tray";
     EXPECT_TRUE(shown);
 }
@@ -214,4 +234,48 @@ TEST_F(RealProgram, DraggingTheTitleStripSnapsToTheScreenEdge) {
     RunTool({"xdotool", "mouseup", "1"});
     EXPECT_TRUE(WaitFor([&] { return WindowPosition(window).x() == 0; }, 5000))
         << "at " << WindowPosition(window).x();
+}
+
+TEST_F(RealProgram, AReminderThatCameDueWhileItWasNotRunningShowsAtOnce) {
+    folder.Write("Tasks.xml", DueReminderTasks("call the plumber", false));
+    QProcess* process = Start({"minimize"});
+    QStringList reminders;
+    ASSERT_TRUE(WaitFor([&] { return !(reminders = VisibleWindows(process, "Reminder")).isEmpty(); }))
+        << "the first check after the start fires it, even in the tray";
+    // Esc answers "5 minutes"; the answer is saved with the rest.
+    RunTool({"xdotool", "windowactivate", "--sync", reminders.first()});
+    RunTool({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(WaitFor([&] { return VisibleWindows(process, "Reminder").isEmpty(); }));
+    ::kill(pid_t(process->processId()), SIGTERM);
+    ASSERT_TRUE(process->waitForFinished(10000));
+    const QByteArray saved = folder.Read("Tasks.xml");
+    EXPECT_TRUE(saved.contains("<Enabled>1</Enabled>"));
+    EXPECT_FALSE(saved.contains("<Time>46000</Time>")) << "snoozed from now";
+}
+
+TEST_F(RealProgram, ABalloonReminderGoesToTheDesktopNotificationsAndAClickOpensTheTask) {
+    if (!HasSessionBus())
+        GTEST_SKIP() << "needs a session bus (test.sh starts a private one)";
+    if (!StartTrayHost())
+        GTEST_SKIP() << "trayer is not installed";
+    TFakeNotificationService notifications;
+    ASSERT_TRUE(notifications.Registered());
+    folder.Write("Tasks.xml", DueReminderTasks("water the plants", true));
+    QProcess* process = Start({"minimize"});
+    const bool notified = WaitFor([&] { return !notifications.Shown().isEmpty(); });
+    if (notified) {
+        notifications.Click(notifications.Shown().first().id);
+    }
+    const bool editorOpened =
+        notified && WaitFor([&] { return !VisibleWindows(process, "Edit Task").isEmpty(); });
+    const bool windowShown = !VisibleWindows(process, "Reminder").isEmpty();
+    StopTrayHost();
+    ASSERT_TRUE(notified) << "no notification arrived";
+    const auto shown = notifications.Shown().first();
+    EXPECT_EQ(shown.summary, "Reminder: water the plants");
+    EXPECT_EQ(shown.body, "notes");
+    EXPECT_EQ(shown.timeoutMs, 50000);
+    EXPECT_EQ(notifications.Shown().size(), 1) << "the balloon turned the reminder off";
+    EXPECT_FALSE(windowShown) << "no reminder window for a balloon reminder";
+    EXPECT_TRUE(editorOpened) << "a click on the notification opens the task";
 }

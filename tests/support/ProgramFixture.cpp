@@ -15,15 +15,23 @@ TProgramFixture::TProgramFixture() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.Root());
     folder.Write("Backup.xml", SuppliedFile("Backup.xml"));
     folder.Write("DefaultTasks.xml", SuppliedFile("DefaultTasks.xml"));
-    auto recording = std::make_unique<TRecordingShell>();
-    shell = recording.get();
-    services =
-        std::make_unique<TPlatformServices>(std::make_unique<TFormPos>(), std::move(recording));
+    auto recordingShell = std::make_unique<TRecordingShell>();
+    shell = recordingShell.get();
+    auto recordingSound = std::make_unique<TRecordingSound>();
+    sound = recordingSound.get();
+    services = std::make_unique<TPlatformServices>(
+        std::make_unique<TFormPos>(), std::move(recordingShell), std::move(recordingSound));
 }
 
 TProgramFixture::~TProgramFixture() {
+    EndRun();
+}
+
+void TProgramFixture::EndRun() {
     windows.reset();
     TBaseForm::SetMainForm(nullptr);
+    notes.reset();
+    scheduler.reset();
 }
 
 void TProgramFixture::WriteTasks(const QByteArray& xml) const {
@@ -35,10 +43,13 @@ void TProgramFixture::WriteConfiguration(const QByteArray& xml) const {
 }
 
 TProgramWindows& TProgramFixture::Start(const QStringList& arguments, QSize size) {
-    windows.reset();
+    EndRun();
     files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.Root()), clock);
     EXPECT_EQ(files->LoadDataFiles(), TDataFiles::LoadResult::Loaded);
-    windows = std::make_unique<TProgramWindows>(*files, clock, *services, arguments);
+    scheduler = std::make_unique<TScheduler>(clock);
+    notes = std::make_unique<TYellowList>();
+    windows = std::make_unique<TProgramWindows>(*files, clock, *services, *scheduler, *notes,
+                                                arguments);
     TMainForm& main = windows->Main();
     main.resize(size);
     if (!main.StartsMinimized()) {
@@ -52,9 +63,13 @@ TProgramWindows& TProgramFixture::Start(const QStringList& arguments, QSize size
 
 void TProgramFixture::Quit() {
     EXPECT_TRUE(Main().close());
-    windows.reset();
-    TBaseForm::SetMainForm(nullptr);
+    EndRun();
     files.reset();
+}
+
+void TProgramFixture::Tick(qint64 milliseconds) {
+    clock.Advance(milliseconds);
+    scheduler->TimerTick();
 }
 
 QWidget* TProgramFixture::Child(const char* name) const {
@@ -88,7 +103,8 @@ bool TProgramFixture::AnswerModal(const std::function<void()>& action,
     poll.stop();
     // The user is back in the window that was active before, as after
     // closing a dialog, and the keys go there again.
-    if (QWidget* back = before ? before : (windows ? &windows->Main() : nullptr)) {
+    QWidget* back = before ? before : (windows ? &windows->Main() : nullptr);
+    if (back && back->isVisible()) {
         back->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(back));
     }

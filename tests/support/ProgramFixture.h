@@ -3,7 +3,10 @@
 #include "app/ProgramWindows.h"
 #include "data/DataFiles.h"
 #include "support/ManualClock.h"
+#include "reminders/SchedulerU.h"
+#include "reminders/YellowF.h"
 #include "support/RecordingShell.h"
+#include "support/RecordingSound.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestFiles.h"
 #include "system/PlatformServices.h"
@@ -17,7 +20,11 @@
 // private data folder holding the supplied files: real files, scripted
 // message boxes, a clock that stands still at 15 December 2026, 09:30, a
 // private settings store for the window placement, and a desktop that
-// only records what it is asked to open.
+// only records what it is asked to open and play.
+//
+// The scheduler runs on the fixed clock: the reminder check is due at its
+// first pass after the start and then whenever a test moves the clock on
+// by a second and runs a pass (Tick).
 class TProgramFixture : public ::testing::Test {
 protected:
     TProgramFixture();
@@ -34,6 +41,9 @@ protected:
     // Ends the run the regular way: the main window closes (saving both
     // files), then every window goes. Start makes the next run.
     void Quit();
+
+    // Moves the clock on and runs one scheduler pass, as the timer would.
+    void Tick(qint64 milliseconds = 1000);
 
     TMainForm& Main() const { return windows->Main(); }
     QWidget* Child(const char* name) const;
@@ -53,12 +63,21 @@ protected:
     // open. The editor is left with Cancel.
     QString EditorOpenedBy(const std::function<void()>& action);
 
+private:
+    // Ends the run: the windows go first, then the process-wide objects.
+    void EndRun();
+
+protected:
     TTestFolder folder;
     TTestFolder settingsFolder;
     TScriptedMessageBoxes boxes;
     TManualClock clock;
     TRecordingShell* shell = nullptr;
+    TRecordingSound* sound = nullptr;
     std::unique_ptr<TPlatformServices> services;
     std::unique_ptr<TDataFiles> files;
+    // The process-wide objects of one run, made afresh by each Start.
+    std::unique_ptr<TScheduler> scheduler;
+    std::unique_ptr<TYellowList> notes;
     std::unique_ptr<TProgramWindows> windows;
 };

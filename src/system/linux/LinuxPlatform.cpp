@@ -1,6 +1,8 @@
 #include "system/PlatformServices.h"
+#include "system/linux/DesktopNotifications.h"
 #include "system/linux/DesktopShell.h"
 #include "system/linux/FormPosU.h"
+#include "system/linux/SoundEffectPlayer.h"
 #include "system/null/NullServices.h"
 
 namespace {
@@ -12,7 +14,7 @@ bool HasX11(const QString& platformName) {
 }
 
 // Off-screen and minimal platforms draw into memory: there is no desktop
-// to hand anything to.
+// to hand anything to, and no one to hear a sound.
 bool HasDesktop(const QString& platformName) {
     return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
 }
@@ -25,10 +27,10 @@ std::unique_ptr<TPlatformServices> TPlatformServices::ForPlatform(const QString&
         placement = std::make_unique<TFormPos>();
     else
         placement = std::make_unique<TNullWindowPlacement>();
-    std::unique_ptr<TShell> shell;
-    if (HasDesktop(platformName))
-        shell = std::make_unique<TDesktopShell>();
-    else
-        shell = std::make_unique<TNullShell>();
-    return std::make_unique<TPlatformServices>(std::move(placement), std::move(shell));
+    if (!HasDesktop(platformName))
+        return std::make_unique<TPlatformServices>(std::move(placement),
+                                                   std::make_unique<TNullShell>());
+    return std::make_unique<TPlatformServices>(
+        std::move(placement), std::make_unique<TDesktopShell>(),
+        std::make_unique<TSoundEffectPlayer>(), std::make_unique<TDesktopNotifications>());
 }

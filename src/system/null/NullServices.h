@@ -1,6 +1,8 @@
 #pragma once
 
+#include "system/Notifications.h"
 #include "system/Shell.h"
+#include "system/SoundPlayer.h"
 #include "system/WindowPlacement.h"
 
 // Stand-ins for desktops that lack a service, and for tests that must not
@@ -16,4 +18,15 @@ class TNullShell final : public TShell {
 public:
     void OpenDocument(const QString&, const QString&) override {}
     void OpenUrl(const QString&) override {}
+};
+
+class TNullSoundPlayer final : public TSoundPlayer {
+public:
+    void PlaySoundFile(const QString&) override {}
+};
+
+class TNullNotifications final : public TNotifications {
+public:
+    bool Available() const override { return false; }
+    quint32 Show(const QString&, const QString&, int) override { return 0; }
 };

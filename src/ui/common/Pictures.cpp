@@ -28,6 +28,8 @@ constexpr QSize ChevronSize(21, 21);
 constexpr QSize LogoSize(48, 48);
 constexpr QSize ToolbarIconSize(32, 32);
 constexpr QSize SmallIconSize(16, 16);
+constexpr QSize NoteCloseButtonSize(15, 15);
+constexpr QSize NoteSizeGripSize(12, 12);
 
 // ---------------------------------------------------------------------------
 // Drawing helpers. Every picture is drawn in its design coordinates; the
@@ -228,6 +230,38 @@ void DrawQuickActionsArrow(QPainter& p, bool down) {
         } else {
             const qreal y = 14.1 - k * 4.0;
             Line(p, {{7.2, y}, {10.5, y - 3.0}, {13.8, y}}, pen);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Yellow notes: flat, in the note's own colours, like its title bar.
+
+constexpr QColor NoteTitleBlue(88, 141, 172);
+constexpr QColor NoteRuleOlive(153, 153, 102);
+
+// A square as tall as the title bar beside it, with a white cross.
+void DrawNoteCloseButton(QPainter& p) {
+    QPen edge(Qt::black, 1.0);
+    edge.setJoinStyle(Qt::MiterJoin); // square corners, as the title bar has
+    p.setPen(edge);
+    p.setBrush(NoteTitleBlue);
+    p.drawRect(
+        QRectF(0.5, 0.5, NoteCloseButtonSize.width() - 1.0, NoteCloseButtonSize.height() - 1.0));
+    const QPen cross = Stroke(White, 1.6);
+    Line(p, {{4.5, 4.5}, {10.5, 10.5}}, cross);
+    Line(p, {{10.5, 4.5}, {4.5, 10.5}}, cross);
+}
+
+// Diagonal rows of raised dots that fill the lower-right corner.
+void DrawNoteSizeGrip(QPainter& p) {
+    constexpr int Rows = 4;
+    constexpr int Step = 3;
+    for (int row = 0; row < Rows; ++row) {
+        for (int column = Rows - 1 - row; column < Rows; ++column) {
+            const QRectF dot(column * Step, row * Step, 2, 2);
+            p.fillRect(dot.translated(1, 1), White);
+            p.fillRect(dot, NoteRuleOlive);
         }
     }
 }
@@ -773,6 +807,8 @@ enum class TPixmapKey {
     ChevronDown,
     ChevronUp,
     Logo,
+    NoteCloseButton,
+    NoteSizeGrip,
 };
 
 struct TPictureCache {
@@ -847,6 +883,14 @@ QPixmap ChevronDown() {
 QPixmap ChevronUp() {
     return CachedPixmap(TPixmapKey::ChevronUp, ChevronSize,
                         [](QPainter& p) { DrawQuickActionsArrow(p, false); });
+}
+
+QPixmap NoteCloseButton() {
+    return CachedPixmap(TPixmapKey::NoteCloseButton, NoteCloseButtonSize, DrawNoteCloseButton);
+}
+
+QPixmap NoteSizeGrip() {
+    return CachedPixmap(TPixmapKey::NoteSizeGrip, NoteSizeGripSize, DrawNoteSizeGrip);
 }
 
 QPixmap Logo() {

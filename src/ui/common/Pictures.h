@@ -30,6 +30,10 @@ QPixmap TabButton(RolloverState state);
 QPixmap ChevronDown();
 QPixmap ChevronUp();
 
+// The yellow note's close button (15 x 15) and its resize grip (12 x 12).
+QPixmap NoteCloseButton();
+QPixmap NoteSizeGrip();
+
 QPixmap Logo();  // 48 x 48
 QIcon AppIcon(); // 16, 22, 24, 32, 48 and 64 pixels
 

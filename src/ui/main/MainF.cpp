@@ -1,6 +1,8 @@
 #include "ui/main/MainF.h"
 
 #include "data/DataFiles.h"
+#include "reminders/ReminderCheck.h"
+#include "reminders/SchedulerU.h"
 #include "system/PlatformServices.h"
 #include "ui/common/GuardedCommand.h"
 #include "ui/common/MessageBoxes.h"
@@ -9,6 +11,7 @@
 #include "ui/main/MainActions.h"
 #include "ui/main/MenuTheme.h"
 #include "ui/main/QuickActionsPanel.h"
+#include "ui/main/ReminderBalloon.h"
 #include "ui/main/TabCommands.h"
 #include "ui/main/TabStrip.h"
 #include "ui/main/TaskCommands.h"
@@ -50,9 +53,9 @@ const QString kQuitQuestion = QStringLiteral(
 } // namespace
 
 TMainForm::TMainForm(TDataFiles& files, const TClock& clock, TPlatformServices& services,
-                     QStringList arguments)
+                     TScheduler& scheduler, QStringList arguments)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), files_(files), clock_(clock),
-      services_(services), arguments_(std::move(arguments)) {
+      services_(services), scheduler_(scheduler), arguments_(std::move(arguments)) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tasklume"));
     setWindowIcon(Pictures::AppIcon());
@@ -129,6 +132,7 @@ void TMainForm::BindCommands() {
     BindTaskCommands();
     BindTabCommands();
     BindExportAndPrint();
+    BindReminders();
     EndTabRenameOnPresses();
 }
 
@@ -178,6 +182,15 @@ void TMainForm::BindExportAndPrint() {
     TMainActions::Bind(actions_->PrintTBX, [&tasks] { PrintTBXClick(tasks); });
 }
 
+void TMainForm::BindReminders() {
+    balloon_ = new TReminderBalloon(*tray_, services_.Notifications(), this);
+    reminderCheck_ = new TReminderCheck(files_, clock_, this);
+    connect(reminderCheck_, &TReminderCheck::due, this, &TMainForm::FireReminder);
+    connect(reminderCheck_, &TReminderCheck::unreadable, this,
+            [](const QString& message) { ShowError(message); });
+    TMainActions::BindAll({actions_->YellowTBX, actions_->YellowTBX2}, [this] { YellowTBXClick(); });
+}
+
 // A press anywhere outside the strip and its rename box ends a rename: on
 // the list, the choosers, the empty-list panel, the quick-actions panel,
 // the menu bar, the toolbar and the window's own surface.
@@ -215,6 +228,7 @@ void TMainForm::FormCreate() {
     RunGuarded([&] { tabStrip_->LoadTabs(); });
     RunGuarded([&] { tabStrip_->SelectStartTab(files.Settings().LastTab()); });
     RunGuarded([&] { ChooseMenuTheme(); });
+    RunGuarded([&] { scheduler_.AddScheduledTask(1000, true, this, &TMainForm::CheckReminders); });
     // From here on, selecting a tab rebuilds the list: the start tab has
     // been chosen, and the sort choice that follows builds the list anyway.
     connect(tabStrip_, &TTabStrip::tabClicked, taskList_, &TTaskList::RefreshTaskList,
@@ -241,6 +255,26 @@ void TMainForm::ApplySettings() {
         if (wasVisible)
             show();
     }
+}
+
+void TMainForm::CheckReminders() {
+    reminderCheck_->CheckReminders();
+}
+
+void TMainForm::FireReminder(const TXMLToDoType& task) {
+    emit reminderSoundRequested(task);
+    if (task.Reminder().SysTrayNotify() != 0 && balloon_->CanShow()) {
+        balloon_->Show(task);
+        task.Reminder().SetEnabled(false);
+    } else {
+        emit reminderWindowRequested(task);
+    }
+}
+
+void TMainForm::YellowTBXClick() {
+    const TXMLToDoType task = taskList_->CurrentTask();
+    if (task)
+        emit yellowNoteRequested(task);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -270,6 +304,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::FormClose() {
+    emit closing();
     if (!SaveAll(false)) {
         const TMessageBoxes::Answer answer =
             TMessageBoxes::Current().Show(QStringLiteral("Warning"), TMessageBoxes::Icon::Warning,

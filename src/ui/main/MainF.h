@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ToDoU.h"
 #include "ui/common/SettingsApplier.h"
 #include "ui/common/TaskNavigator.h"
 
@@ -14,6 +15,9 @@ class TDataFiles;
 class TMainActions;
 class TPlatformServices;
 class TQuickActionsPanel;
+class TReminderBalloon;
+class TReminderCheck;
+class TScheduler;
 class TTabCommands;
 class TTabStrip;
 class TTaskCommands;
@@ -38,9 +42,10 @@ public:
     static inline const QString kProductKey = QStringLiteral("Korvane\\Tasklume");
 
     // `arguments` are the program's command-line arguments without the
-    // program name.
+    // program name. The reminder check runs on `scheduler` from the
+    // window's creation on.
     TMainForm(TDataFiles& files, const TClock& clock, TPlatformServices& services,
-              QStringList arguments);
+              TScheduler& scheduler, QStringList arguments);
     ~TMainForm() override;
 
     // The creation steps, in their order; each one that fails is reported
@@ -65,6 +70,15 @@ public:
     // Edge snapping and stay-on-top from the settings.
     void ApplySettings() override;
 
+    // Once a second: fires every reminder that has come due.
+    void CheckReminders();
+    // Plays the task's sound, then shows the reminder as a balloon when
+    // the task asks for one and the tray can show it (turning the
+    // reminder off), in the reminder window otherwise.
+    void FireReminder(const TXMLToDoType& task);
+    // Pins the current task to the desktop as a note.
+    void YellowTBXClick();
+
     // Taking the user to a task.
     int TabCount() const override;
     void SelectTab(int tab) override;
@@ -77,10 +91,18 @@ public:
     TWindowBehaviour* Behaviour() const { return behaviour_; }
     TDaStickyForm* StickyForm() const { return sticky_; }
     QSystemTrayIcon* TrayIcon() const { return tray_; }
+    TReminderBalloon* Balloon() const { return balloon_; }
 
 signals:
     // The filter menu has been refilled; the editor's list follows.
     void categoryMenusRebuilt();
+    // A reminder fires: its sound, and its window unless it went to a
+    // balloon. The window is modal: it has closed when the signal returns.
+    void reminderSoundRequested(const TXMLToDoType& task);
+    void reminderWindowRequested(const TXMLToDoType& task);
+    void yellowNoteRequested(const TXMLToDoType& task);
+    // The window closes the regular way; both files are saved right after.
+    void closing();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -97,6 +119,7 @@ private:
     void BindTaskCommands();
     void BindTabCommands();
     void BindExportAndPrint();
+    void BindReminders();
     void EndTabRenameOnPresses();
     void LayOut();
 
@@ -107,6 +130,7 @@ private:
     TDataFiles& files_;
     const TClock& clock_;
     TPlatformServices& services_;
+    TScheduler& scheduler_;
     QStringList arguments_;
     bool startMinimized_ = false;
 
@@ -120,6 +144,8 @@ private:
     TTabCommands* tabCommands_ = nullptr;
     TQuickActionsPanel* quickActionsPanel_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
+    TReminderBalloon* balloon_ = nullptr;
+    TReminderCheck* reminderCheck_ = nullptr;
     TDaStickyForm* sticky_ = nullptr;
     TWindowBehaviour* behaviour_ = nullptr;
 };

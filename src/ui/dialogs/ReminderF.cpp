@@ -1,0 +1,212 @@
+#include "ui/dialogs/ReminderF.h"
+
+#include "data/ValueForms.h"
+#include "system/SoundPlayer.h"
+#include "util/Clock.h"
+#include "util/TextLines.h"
+#include "widgets/DaColors.h"
+#include "widgets/PlainLabel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr QSize kFormSize(340, 330);
+constexpr int kMargin = 10;
+constexpr QSize kButtonSize(75, 25);
+constexpr TColor kCream = MakeColor(255, 251, 240);
+
+// A bell with a small clapper, for the header.
+QPixmap BellPicture() {
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap picture(QSize(32, 32) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath bell;
+    bell.moveTo(6, 24);
+    bell.cubicTo(9, 21, 8, 16, 9, 12);
+    bell.cubicTo(10, 7, 13, 5, 16, 5);
+    bell.cubicTo(19, 5, 22, 7, 23, 12);
+    bell.cubicTo(24, 16, 23, 21, 26, 24);
+    bell.closeSubpath();
+    QLinearGradient gold(0, 5, 0, 24);
+    gold.setColorAt(0, QColor(255, 226, 110));
+    gold.setColorAt(1, QColor(222, 160, 24));
+    painter.setPen(QPen(QColor(140, 94, 10), 1.3));
+    painter.setBrush(gold);
+    painter.drawPath(bell);
+    painter.drawRoundedRect(QRectF(5, 23.5, 22, 3), 1.5, 1.5);
+    painter.drawEllipse(QRectF(13.5, 26, 5, 4.5));
+    painter.drawEllipse(QRectF(14.5, 2.5, 3, 3));
+    // Ringing marks on both sides.
+    painter.setPen(QPen(QColor(200, 60, 40), 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(QRectF(1, 7, 6, 12), 100 * 16, 160 * 16);
+    painter.drawArc(QRectF(25, 7, 6, 12), -80 * 16, 160 * 16);
+    return picture;
+}
+
+// The read-only boxes have the colour of a button, not of a field.
+void MakeReadOnly(QWidget* box) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, SystemButtonFace());
+    box->setPalette(palette);
+}
+
+} // namespace
+
+TReminderForm::TReminderForm(TSoundPlayer& sound, const TClock& clock, QWidget* parent)
+    : TBaseForm(parent), sound_(sound), clock_(clock) {
+    setObjectName(QStringLiteral("ReminderForm"));
+    setWindowTitle(QStringLiteral("Reminder"));
+    SetTitle(QStringLiteral("Reminder!"));
+    SetSubTitle(QStringLiteral("Pay attention, to this!"));
+    SetIcon(BellPicture());
+    resize(kFormSize);
+    QPalette palette = Body()->palette();
+    palette.setColor(QPalette::Window, ToQColor(kCream));
+    Body()->setPalette(palette);
+    Body()->setAutoFillBackground(true);
+    CreateControls();
+}
+
+void TReminderForm::CreateControls() {
+    QWidget* body = Body();
+    const int width = kFormSize.width() - 2 - 2 * kMargin;
+
+    QLabel* subjectLabel = MakePlainLabel(QStringLiteral("Subject:"), body, {kMargin, kMargin});
+    subjectEdit_ = new QLineEdit(body);
+    subjectEdit_->setObjectName(QStringLiteral("SubjectEdit"));
+    subjectEdit_->setReadOnly(true);
+    MakeReadOnly(subjectEdit_);
+    subjectEdit_->setGeometry(kMargin, subjectLabel->geometry().bottom() + 4, width,
+                              subjectEdit_->sizeHint().height());
+    subjectLabel->setBuddy(subjectEdit_);
+
+    QLabel* notesLabel = MakePlainLabel(QStringLiteral("Notes:"), body,
+                                        {kMargin, subjectEdit_->geometry().bottom() + 8});
+    notesMemo_ = new QPlainTextEdit(body);
+    notesMemo_->setObjectName(QStringLiteral("NotesMemo"));
+    notesMemo_->setReadOnly(true);
+    notesMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont memoFont(QStringLiteral("MS Sans Serif"));
+    memoFont.setPixelSize(13);
+    notesMemo_->setFont(memoFont);
+    MakeReadOnly(notesMemo_);
+    notesMemo_->setGeometry(kMargin, notesLabel->geometry().bottom() + 4, width, 96);
+    notesLabel->setBuddy(notesMemo_);
+
+    const int choiceTop = notesMemo_->geometry().bottom() + 10;
+    QLabel* againLabel = MakePlainLabel(QStringLiteral("Remind me again in"), body);
+    againLabel->adjustSize();
+    remindAgainCB_ = new QComboBox(body);
+    remindAgainCB_->setObjectName(QStringLiteral("RemindAgainCB"));
+    for (const RemindAgainChoice& choice : kRemindAgainChoices)
+        remindAgainCB_->addItem(QString::fromLatin1(choice.text));
+    remindAgainCB_->setMaxVisibleItems(int(std::size(kRemindAgainChoices)));
+    const int comboHeight = remindAgainCB_->sizeHint().height();
+    againLabel->move(kMargin, choiceTop + (comboHeight - againLabel->sizeHint().height()) / 2);
+    remindAgainCB_->setGeometry(againLabel->geometry().right() + 8, choiceTop, 120, comboHeight);
+    againLabel->setBuddy(remindAgainCB_);
+
+    auto* rule = new QFrame(body);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    const int ruleTop = remindAgainCB_->geometry().bottom() + 10;
+    rule->setGeometry(kMargin, ruleTop, width, 2);
+
+    const int buttonTop = ruleTop + 10;
+    editBtn_ = new QPushButton(QStringLiteral("Edit Task"), body);
+    editBtn_->setObjectName(QStringLiteral("EditBtn"));
+    editBtn_->setGeometry(QRect(QPoint(kMargin, buttonTop), kButtonSize));
+    closeBtn_ = new QPushButton(QStringLiteral("Close"), body);
+    closeBtn_->setObjectName(QStringLiteral("CloseBtn"));
+    closeBtn_->setGeometry(
+        QRect(QPoint(kMargin + width - kButtonSize.width(), buttonTop), kButtonSize));
+    closeBtn_->setDefault(true);
+    connect(editBtn_, &QPushButton::clicked, this, &TReminderForm::EditBtnClick);
+    connect(closeBtn_, &QPushButton::clicked, this, &TReminderForm::CloseBtnClick);
+
+    resize(kFormSize.width(), HeaderHeight + buttonTop + kButtonSize.height() + kMargin + 2);
+    setTabOrder(subjectEdit_, notesMemo_);
+    setTabOrder(notesMemo_, remindAgainCB_);
+    setTabOrder(remindAgainCB_, editBtn_);
+    setTabOrder(editBtn_, closeBtn_);
+}
+
+void TReminderForm::ShowReminder(const TXMLToDoType& task) {
+    if (isVisible()) {
+        BringForward();
+        return;
+    }
+    task_ = task;
+    subjectEdit_->setText(task.Subject());
+    subjectEdit_->setCursorPosition(0);
+    QStringList lines;
+    TextToLines(task.Description(), lines);
+    notesMemo_->setPlainText(lines.join(QLatin1Char('\n')));
+    remindAgainCB_->setCurrentIndex(kFiveMinutes);
+    editBtn_->setEnabled(true);
+    exec();
+}
+
+void TReminderForm::PlayReminderSound(const TXMLToDoType& task) {
+    const TXMLReminderType reminder = task.Reminder();
+    if (!reminder.UseSound())
+        return;
+    const QString path = reminder.Sound();
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        sound_.PlaySoundFile(path);
+}
+
+void TReminderForm::ForgetTask(const TXMLToDoType& task) {
+    if (!task_ || task_ != task)
+        return;
+    task_ = {};
+    editBtn_->setEnabled(false);
+}
+
+void TReminderForm::FormShow() {
+    closeBtn_->setFocus();
+    TBaseForm::FormShow();
+}
+
+void TReminderForm::BringForward() {
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    QApplication::alert(this);
+}
+
+void TReminderForm::EditBtnClick() {
+    if (task_)
+        emit editTaskRequested(task_);
+}
+
+void TReminderForm::CloseBtnClick() {
+    if (task_) {
+        const TXMLReminderType reminder = task_.Reminder();
+        const int minutes = kRemindAgainChoices[remindAgainCB_->currentIndex()].minutes;
+        if (minutes < 0)
+            reminder.SetEnabled(false);
+        else
+            reminder.SetTime(ValueForms::DaysFromDateTime(clock_.Now()) + minutes / 24.0 / 60.0);
+    }
+    accept();
+}
+
+// Esc and closing the window answer as Close does.
+void TReminderForm::reject() {
+    CloseBtnClick();
+}

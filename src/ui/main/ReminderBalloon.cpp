@@ -1,0 +1,66 @@
+#include "ui/main/ReminderBalloon.h"
+
+#include "system/Notifications.h"
+
+#include <QSystemTrayIcon>
+
+namespace {
+
+// Cuts to at most `length` UTF-16 units, never between the two halves of
+// a character outside the basic plane (an emoji in a subject).
+QString CutTo(const QString& text, int length) {
+    if (text.size() <= length)
+        return text;
+    const int end = text.at(length - 1).isHighSurrogate() ? length - 1 : length;
+    return text.left(end);
+}
+
+} // namespace
+
+TReminderBalloon::TReminderBalloon(QSystemTrayIcon& tray, TNotifications& notifications,
+                                   QObject* parent)
+    : QObject(parent), tray_(tray), notifications_(notifications) {
+    connect(&notifications_, &TNotifications::clicked, this,
+            &TReminderBalloon::NotificationClicked);
+    connect(&tray_, &QSystemTrayIcon::messageClicked, this, &TReminderBalloon::CoolTrayIconBalloonHintClick);
+}
+
+bool TReminderBalloon::CanShow() const {
+    return QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages();
+}
+
+void TReminderBalloon::Show(const TXMLToDoType& task) {
+    task_ = task;
+    const QString title = TitleFor(task.Subject());
+    const QString text = TextFor(task.Description());
+    notificationId_ = 0;
+    if (notifications_.Available())
+        notificationId_ = notifications_.Show(title, text, kTimeoutSeconds);
+    if (notificationId_ == 0)
+        tray_.showMessage(title, text, QSystemTrayIcon::Information, kTimeoutSeconds * 1000);
+}
+
+void TReminderBalloon::ForgetTask(const TXMLToDoType& task) {
+    if (task_ && task_ == task)
+        task_ = {};
+}
+
+QString TReminderBalloon::TitleFor(const QString& subject) {
+    return CutTo(QStringLiteral("Reminder: ") + subject, kTitleLength);
+}
+
+QString TReminderBalloon::TextFor(const QString& description) {
+    return CutTo(description, kTextLength);
+}
+
+void TReminderBalloon::NotificationClicked(quint32 id) {
+    // Other programs' notifications, and this program's older ones, are
+    // not this balloon.
+    if (id != 0 && id == notificationId_)
+        CoolTrayIconBalloonHintClick();
+}
+
+void TReminderBalloon::CoolTrayIconBalloonHintClick() {
+    if (task_)
+        emit clicked(task_);
+}

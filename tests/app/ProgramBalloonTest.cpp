@@ -1,0 +1,103 @@
+#include "data/ValueForms.h"
+#include "support/ProgramFixture.h"
+#include "ui/main/ReminderBalloon.h"
+#include "ui/main/TaskCommands.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+// Balloon reminders from the program's tray icon, on a real X server with
+// a tray host and no notification service: Qt's own balloon shows them.
+
+namespace {
+
+const QDateTime kStart(QDate(2026, 12, 15), QTime(9, 30));
+
+QByteArray BalloonTask(const QString& subject, const QString& description) {
+    const QByteArray due = QByteArray::fromStdString(
+        ValueForms::FormatDateTime(ValueForms::DaysFromDateTime(kStart.addSecs(1))));
+    return "<ToDoData><TaskData><ToDo><Subject>" + subject.toHtmlEscaped().toUtf8() +
+           "</Subject><Tab>0</Tab><UseDueDate>0</UseDueDate><DueDate>0</DueDate>"
+           "<Priority>1</Priority><Category>Work</Category><Reminder><Enabled>1</Enabled><Time>" +
+           due +
+           "</Time><UseSound>0</UseSound><Sound/><SysTrayNotify>1</SysTrayNotify></Reminder>"
+           "<Description>" +
+           description.toHtmlEscaped().toUtf8() +
+           "</Description><Attachment/><Completed>0</Completed></ToDo></TaskData><Categories/>"
+           "<Tabs><ATab><Title>General</Title><Color>1</Color></ATab></Tabs></ToDoData>\r\n";
+}
+
+class ProgramBalloon : public TProgramFixture {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a real X server with a tray";
+        trayHost.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype",
+                                  "request", "--height", "24", "--SetDockType", "false"});
+        if (!trayHost.waitForStarted(3000))
+            GTEST_SKIP() << "trayer is not installed";
+        ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
+    }
+    void TearDown() override {
+        trayHost.terminate();
+        trayHost.waitForFinished(3000);
+    }
+
+    void Make(const QString& subject, const QString& description) {
+        clock.Set(kStart);
+        WriteConfiguration(SuppliedFile("Backup.xml"));
+        WriteTasks(BalloonTask(subject, description));
+        Start({"minimize"});
+    }
+    // Qt's balloon beside the tray icon, once it shows.
+    static QWidget* Balloon() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QBalloonTip") && widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+    static QStringList Texts(QWidget* balloon) {
+        QStringList texts;
+        for (const QLabel* label : balloon->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+        return texts;
+    }
+    TXMLReminderType Reminder() const {
+        return files->Tasks().ToDoData().TaskData().ToDo(0).Reminder();
+    }
+
+    QProcess trayHost;
+};
+
+TEST_F(ProgramBalloon, TheBalloonShowsTheTaskCutToItsLengthsAndTurnsTheReminderOff) {
+    const QString subject = QString(70, QLatin1Char('s'));
+    const QString description = QStringLiteral("<b>") + QString(300, QLatin1Char('d'));
+    Make(subject, description);
+    Tick();
+    QWidget* balloon = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (balloon = Balloon()) != nullptr; }));
+    const QStringList texts = Texts(balloon);
+    EXPECT_TRUE(texts.contains(("Reminder: " + subject).left(63))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(description.left(255))) << "cut, and shown as plain text";
+    EXPECT_FALSE(Reminder().Enabled()) << "off at once, clicked or not";
+    EXPECT_TRUE(sound->played.isEmpty()) << "the task has no sound";
+    EXPECT_FALSE(windows->ReminderForm().isVisible());
+
+    EXPECT_EQ(EditorOpenedBy([&] { QTest::mouseClick(balloon, Qt::LeftButton); }),
+              "edit " + subject);
+}
+
+TEST_F(ProgramBalloon, AClickOnTheBalloonOfARemovedTaskDoesNothing) {
+    Make("to be removed", "notes");
+    Tick();
+    QWidget* balloon = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (balloon = Balloon()) != nullptr; }));
+    Main().TaskCommands()->RemoveTask(files->Tasks().ToDoData().TaskData().ToDo(0));
+    EXPECT_EQ(EditorOpenedBy([&] { QTest::mouseClick(balloon, Qt::LeftButton); }), "");
+}
+
+} // namespace
