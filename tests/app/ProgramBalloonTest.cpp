@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -66,6 +67,14 @@ protected:
                 texts << label->text();
         return texts;
     }
+    // A press on the balloon is its click: it acts and closes itself at
+    // once, so nothing may touch it afterwards (as a release would).
+    static void PressOn(QWidget* balloon) {
+        const QPointF at = QRectF(balloon->rect()).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, balloon->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(balloon, &press);
+    }
     TXMLReminderType Reminder() const {
         return files->Tasks().ToDoData().TaskData().ToDo(0).Reminder();
     }
@@ -87,8 +96,7 @@ TEST_F(ProgramBalloon, TheBalloonShowsTheTaskCutToItsLengthsAndTurnsTheReminderO
     EXPECT_TRUE(sound->played.isEmpty()) << "the task has no sound";
     EXPECT_FALSE(windows->ReminderForm().isVisible());
 
-    EXPECT_EQ(EditorOpenedBy([&] { QTest::mouseClick(balloon, Qt::LeftButton); }),
-              "edit " + subject);
+    EXPECT_EQ(EditorOpenedBy([&] { PressOn(balloon); }), "edit " + subject);
 }
 
 TEST_F(ProgramBalloon, AClickOnTheBalloonOfARemovedTaskDoesNothing) {
@@ -97,7 +105,7 @@ TEST_F(ProgramBalloon, AClickOnTheBalloonOfARemovedTaskDoesNothing) {
     QWidget* balloon = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (balloon = Balloon()) != nullptr; }));
     Main().TaskCommands()->RemoveTask(files->Tasks().ToDoData().TaskData().ToDo(0));
-    EXPECT_EQ(EditorOpenedBy([&] { QTest::mouseClick(balloon, Qt::LeftButton); }), "");
+    EXPECT_EQ(EditorOpenedBy([&] { PressOn(balloon); }), "");
 }
 
 } // namespace

@@ -15,20 +15,36 @@ TFakeNotificationService::TFakeNotificationService(bool bodyMarkup)
         return;
     thread_.start();
     moveToThread(&thread_);
-    registered_ = bus_.registerObject(kPath, this,
-                                      QDBusConnection::ExportAllSlots |
-                                          QDBusConnection::ExportAllSignals) &&
-                  bus_.registerService(kService);
+    // The bus gives the object helpers of its own, made and removed on
+    // the object's thread.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            registered_ = bus_.registerObject(kPath, this,
+                                              QDBusConnection::ExportAllSlots |
+                                                  QDBusConnection::ExportAllSignals) &&
+                          bus_.registerService(kService);
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 TFakeNotificationService::~TFakeNotificationService() {
-    if (bus_.isConnected()) {
-        bus_.unregisterService(kService);
-        bus_.unregisterObject(kPath);
+    if (thread_.isRunning()) {
+        // Back to the thread that destroys it, before its own thread goes.
+        QThread* const home = QThread::currentThread();
+        QMetaObject::invokeMethod(
+            this,
+            [this, home] {
+                bus_.unregisterService(kService);
+                bus_.unregisterObject(kPath);
+                moveToThread(home);
+            },
+            Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
     }
-    QDBusConnection::disconnectFromBus(QStringLiteral("fake-notification-service"));
-    thread_.quit();
-    thread_.wait();
+    // The connection stays open (the next service reuses it by name): the
+    // bus still watches this object until its destruction has finished.
 }
 
 QList<TFakeNotificationService::Notification> TFakeNotificationService::Shown() const {
@@ -37,7 +53,10 @@ QList<TFakeNotificationService::Notification> TFakeNotificationService::Shown() 
 }
 
 void TFakeNotificationService::Click(quint32 id) {
-    emit ActionInvoked(id, QStringLiteral("default"));
+    // Sent from the service's own thread, as the bus expects of it.
+    QMetaObject::invokeMethod(
+        this, [this, id] { emit ActionInvoked(id, QStringLiteral("default")); },
+        Qt::BlockingQueuedConnection);
 }
 
 quint32 TFakeNotificationService::Notify(const QString& appName, quint32, const QString& icon,
