@@ -38,6 +38,7 @@ mkdir -m 700 "$sandbox/runtime"
 export DISPLAY=$TL_DISPLAY
 export XDG_RUNTIME_DIR=$sandbox/runtime
 export XDG_CONFIG_HOME=$sandbox/config
+export XDG_CONFIG_DIRS=$sandbox/xdg
 export XDG_DATA_HOME=$sandbox/data
 export XDG_CACHE_HOME=$sandbox/cache
 unset WAYLAND_DISPLAY SESSION_MANAGER

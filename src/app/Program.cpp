@@ -6,6 +6,8 @@
 #include "app/TerminationSignals.h"
 #include "data/DataFiles.h"
 #include "reminders/SchedulerU.h"
+#include "system/HotKeyU.h"
+#include "system/LiveUpdaterU.h"
 #include "reminders/YellowF.h"
 #include "system/PlatformServices.h"
 #include "ui/common/GuardedCommand.h"
@@ -75,8 +77,11 @@ int RunTasklume(int argc, char* argv[]) {
 
     const auto services = TPlatformServices::ForPlatform(QGuiApplication::platformName());
     TScheduler scheduler(clock);
+    THotKeys hotKeys(services->HotKeys());
+    TLiveUpdater updater;
+    updater.start();
     TYellowList notes;
-    TProgramWindows windows(files, clock, *services, scheduler, notes,
+    TProgramWindows windows(files, clock, *services, {scheduler, hotKeys, updater, notes},
                             QApplication::arguments().mid(1));
     TMainForm& mainForm = windows.Main();
     QObject::connect(&instance, &TSingleInstance::activationRequested, &mainForm,

@@ -1,5 +1,6 @@
 #include "app/ProgramWindows.h"
 
+#include "data/DataFiles.h"
 #include "reminders/YellowF.h"
 #include "system/PlatformServices.h"
 #include "ui/common/GuardedCommand.h"
@@ -9,18 +10,23 @@
 #include "ui/main/TaskList.h"
 
 TProgramWindows::TProgramWindows(TDataFiles& files, const TClock& clock,
-                                 TPlatformServices& services, TScheduler& scheduler,
-                                 TYellowList& notes, const QStringList& arguments)
-    : main_(files, clock, services, scheduler, arguments),
+                                 TPlatformServices& services, const TProcessWide& processWide,
+                                 const QStringList& arguments)
+    : main_(files, clock, services, processWide, arguments),
       categoryForm_(files, newCategoryForm_, *main_.TaskList(), &main_),
       taskForm_(files, clock, services.Shell(), &main_), newCategoryForm_(&main_),
-      findForm_(files, main_, &main_), reminderForm_(services.Sound(), clock, &main_) {
+      findForm_(files, main_, &main_), reminderForm_(services.Sound(), clock, &main_),
+      optionsForm_(files, main_, processWide.hotKeys, &main_),
+      welcomeForm_(files, services.Shell(), &main_), aboutForm_(files, services.Shell(), &main_),
+      helpWindow_(files.Paths().Folder + QStringLiteral("/help")) {
     TBaseForm::SetMainForm(&main_);
     ConnectTaskEditor();
     ConnectCategories();
     ConnectFind();
     ConnectReminders();
-    ConnectNotes(notes);
+    ConnectOptions();
+    ConnectHelp(services.Shell());
+    ConnectNotes(processWide.notes);
     main_.FormCreate();
     // A start in the tray shows no window that would fill the editor's
     // list, and the tray menu can open the editor at once.
@@ -79,6 +85,28 @@ void TProgramWindows::ConnectReminders() {
                      &TReminderForm::ForgetTask);
     QObject::connect(commands, &TTaskCommands::removingTask, main_.Balloon(),
                      &TReminderBalloon::ForgetTask);
+}
+
+void TProgramWindows::ConnectOptions() {
+    TMainActions::BindAll({main_.Actions()->OptionsTBX, main_.Actions()->OptionsTBX3},
+                          [this] { optionsForm_.EditOptions(); });
+}
+
+void TProgramWindows::ConnectHelp(TShell& shell) {
+    QObject::connect(&main_, &TMainForm::helpRequested, &helpWindow_, &THelpWindow::ShowTopic);
+    QObject::connect(&welcomeForm_, &TWelcomeForm::helpTopicRequested, &helpWindow_,
+                     &THelpWindow::ShowTopic);
+    QObject::connect(&helpWindow_, &THelpWindow::webLinkClicked, &helpWindow_,
+                     [&shell](const QUrl& address) { shell.OpenUrl(address.toString()); });
+    QObject::connect(&welcomeForm_, &TWelcomeForm::optionsRequested, &optionsForm_,
+                     &TOptionsForm::EditOptions);
+    // Once the main window is on screen, not while it is being shown: the
+    // welcome window is modal and would keep it from appearing.
+    QObject::connect(&main_, &TMainForm::welcomeRequested, &welcomeForm_,
+                     &TWelcomeForm::ShowWelcomeOnce, Qt::QueuedConnection);
+    const TMainActions& a = *main_.Actions();
+    TMainActions::Bind(a.WelcomeTBX, [this] { welcomeForm_.ShowWelcomeWindow(); });
+    TMainActions::BindAll({a.AboutTBX, a.AboutItem}, [this] { aboutForm_.ShowAbout(); });
 }
 
 void TProgramWindows::ConnectNotes(TYellowList& notes) {

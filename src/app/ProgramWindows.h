@@ -1,41 +1,50 @@
 #pragma once
 
+#include "ui/common/HelpWindow.h"
+#include "ui/dialogs/AboutF.h"
 #include "ui/dialogs/CategoryF.h"
 #include "ui/dialogs/FindF.h"
 #include "ui/dialogs/NewCategoryF.h"
+#include "ui/dialogs/OptionsF.h"
 #include "ui/dialogs/ReminderF.h"
 #include "ui/dialogs/TaskF.h"
+#include "ui/dialogs/WelcomeF.h"
 #include "ui/main/MainF.h"
 
 class TClock;
 class TDataFiles;
 class TPlatformServices;
-class TScheduler;
-class TYellowList;
+class TShell;
 
 // The program's windows, created once in this order and kept until the
 // end, and the one place where they meet: which command of the main window
 // opens which dialog, and what each dialog reports back. The main window's
 // creation steps run once every window is connected.
 //
-// The scheduler and the notes are the program's process-wide objects:
-// they exist before the windows and outlive them.
+// The process-wide objects (scheduler, hot keys, notes) exist before the
+// windows and outlive them.
 class TProgramWindows {
 public:
     TProgramWindows(TDataFiles& files, const TClock& clock, TPlatformServices& services,
-                    TScheduler& scheduler, TYellowList& notes, const QStringList& arguments);
+                    const TProcessWide& processWide, const QStringList& arguments);
 
     TMainForm& Main() { return main_; }
     TTaskForm& TaskForm() { return taskForm_; }
     TCategoryForm& CategoryForm() { return categoryForm_; }
     TFindForm& FindForm() { return findForm_; }
     TReminderForm& ReminderForm() { return reminderForm_; }
+    TOptionsForm& OptionsForm() { return optionsForm_; }
+    TWelcomeForm& WelcomeForm() { return welcomeForm_; }
+    TAboutForm& AboutForm() { return aboutForm_; }
+    THelpWindow& HelpWindow() { return helpWindow_; }
 
 private:
     void ConnectTaskEditor();
     void ConnectCategories();
     void ConnectFind();
     void ConnectReminders();
+    void ConnectOptions();
+    void ConnectHelp(TShell& shell);
     void ConnectNotes(TYellowList& notes);
 
     TMainForm main_;
@@ -46,4 +55,10 @@ private:
     TNewCategoryForm newCategoryForm_;
     TFindForm findForm_;
     TReminderForm reminderForm_;
+    TOptionsForm optionsForm_;
+    TWelcomeForm welcomeForm_;
+    TAboutForm aboutForm_;
+    // Not a dialog: it stays beside the program's windows. Its pages are
+    // in the program's folder, which is the data folder.
+    THelpWindow helpWindow_;
 };

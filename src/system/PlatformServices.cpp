@@ -2,21 +2,26 @@
 
 #include "system/null/NullServices.h"
 
-TPlatformServices::TPlatformServices(std::unique_ptr<TWindowPlacement> placement,
-                                     std::unique_ptr<TShell> shell,
-                                     std::unique_ptr<TSoundPlayer> sound,
-                                     std::unique_ptr<TNotifications> notifications)
-    : placement_(std::move(placement)), shell_(std::move(shell)), sound_(std::move(sound)),
-      notifications_(std::move(notifications)) {
-    if (!sound_)
-        sound_ = std::make_unique<TNullSoundPlayer>();
-    if (!notifications_)
-        notifications_ = std::make_unique<TNullNotifications>();
+namespace {
+
+template <class Null, class Service> void DefaultTo(std::unique_ptr<Service>& service) {
+    if (!service)
+        service = std::make_unique<Null>();
+}
+
+} // namespace
+
+TPlatformServices::TPlatformServices(Parts parts) : parts_(std::move(parts)) {
+    DefaultTo<TNullWindowPlacement>(parts_.placement);
+    DefaultTo<TNullShell>(parts_.shell);
+    DefaultTo<TNullSoundPlayer>(parts_.sound);
+    DefaultTo<TNullNotifications>(parts_.notifications);
+    DefaultTo<TNullHotKeyGrabber>(parts_.hotKeys);
+    DefaultTo<TNullAutoStarter>(parts_.autoStarter);
 }
 
 TPlatformServices::~TPlatformServices() = default;
 
 std::unique_ptr<TPlatformServices> TPlatformServices::DoingNothing() {
-    return std::make_unique<TPlatformServices>(std::make_unique<TNullWindowPlacement>(),
-                                               std::make_unique<TNullShell>());
+    return std::make_unique<TPlatformServices>(Parts{});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system/AutoStarterU.h"
+#include "system/HotKeyGrabber.h"
 #include "system/Notifications.h"
 #include "system/Shell.h"
 #include "system/SoundPlayer.h"
@@ -13,10 +15,17 @@
 // not, so that callers never ask which desktop they run on.
 class TPlatformServices {
 public:
-    // A service not given is one that does nothing.
-    TPlatformServices(std::unique_ptr<TWindowPlacement> placement, std::unique_ptr<TShell> shell,
-                      std::unique_ptr<TSoundPlayer> sound = {},
-                      std::unique_ptr<TNotifications> notifications = {});
+    // The services to own; one not given is one that does nothing.
+    struct Parts {
+        std::unique_ptr<TWindowPlacement> placement;
+        std::unique_ptr<TShell> shell;
+        std::unique_ptr<TSoundPlayer> sound;
+        std::unique_ptr<TNotifications> notifications;
+        std::unique_ptr<THotKeyGrabber> hotKeys;
+        std::unique_ptr<TAutoStarter> autoStarter;
+    };
+
+    explicit TPlatformServices(Parts parts);
     ~TPlatformServices();
 
     // The services for Qt's windowing platform of this session ("xcb",
@@ -26,14 +35,13 @@ public:
     // Services that all do nothing.
     static std::unique_ptr<TPlatformServices> DoingNothing();
 
-    TWindowPlacement& Placement() const { return *placement_; }
-    TShell& Shell() const { return *shell_; }
-    TSoundPlayer& Sound() const { return *sound_; }
-    TNotifications& Notifications() const { return *notifications_; }
+    TWindowPlacement& Placement() const { return *parts_.placement; }
+    TShell& Shell() const { return *parts_.shell; }
+    TSoundPlayer& Sound() const { return *parts_.sound; }
+    TNotifications& Notifications() const { return *parts_.notifications; }
+    THotKeyGrabber& HotKeys() const { return *parts_.hotKeys; }
+    TAutoStarter& AutoStarter() const { return *parts_.autoStarter; }
 
 private:
-    std::unique_ptr<TWindowPlacement> placement_;
-    std::unique_ptr<TShell> shell_;
-    std::unique_ptr<TSoundPlayer> sound_;
-    std::unique_ptr<TNotifications> notifications_;
+    Parts parts_;
 };

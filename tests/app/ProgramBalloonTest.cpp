@@ -49,7 +49,7 @@ protected:
 
     void Make(const QString& subject, const QString& description) {
         clock.Set(kStart);
-        WriteConfiguration(SuppliedFile("Backup.xml"));
+        WriteConfiguration(QuietConfiguration());
         WriteTasks(BalloonTask(subject, description));
         Start({"minimize"});
     }

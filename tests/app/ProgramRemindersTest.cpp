@@ -57,7 +57,7 @@ protected:
               const std::function<QByteArray(QByteArray)>& edit = {}) {
         clock.Set(kStart);
         soundPath = folder.Write("Beep.wav", SuppliedFile("Beep.wav"));
-        WriteConfiguration(SuppliedFile("Backup.xml"));
+        WriteConfiguration(QuietConfiguration());
         QByteArray xml = TaskFile(tasks).replace("SOUND", soundPath.toUtf8());
         WriteTasks(edit ? edit(xml) : xml);
         Start();

@@ -23,6 +23,13 @@ QString RunTool(const QStringList& command, int timeoutMs = 5000) {
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
+// The supplied configuration without the welcome window, which would
+// cover the main window at every start.
+QByteArray QuietBackup() {
+    return SuppliedFile("Backup.xml").replace("<ShowWelcome>1</ShowWelcome>",
+                                              "<ShowWelcome>0</ShowWelcome>");
+}
+
 // A task file with one task whose reminder came due long ago.
 QByteArray DueReminderTasks(const char* subject, bool balloon) {
     return "<ToDoData><TaskData><ToDo><Subject>" + QByteArray(subject) +
@@ -56,7 +63,7 @@ protected:
         QFile::setPermissions(runtime.Root(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         program = folder.Path("tasklume");
         ASSERT_TRUE(QFile::copy(QStringLiteral(TASKLUME_BINARY), program));
-        folder.Write("Backup.xml", SuppliedFile("Backup.xml"));
+        folder.Write("Backup.xml", QuietBackup());
         folder.Write("DefaultTasks.xml", SuppliedFile("DefaultTasks.xml"));
     }
     void TearDown() override {
@@ -74,6 +81,8 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", runtime.Root());
         environment.insert("XDG_CONFIG_HOME", settings.Root());
+        // Log-on entries for all users go to a private folder too.
+        environment.insert("XDG_CONFIG_DIRS", settings.Path("system"));
         environment.remove("QT_QPA_PLATFORM");
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -166,7 +175,7 @@ TEST_F(RealProgram, TerminationSavesBothFilesTheRegularWay) {
     ::kill(pid_t(process->processId()), SIGTERM);
     ASSERT_TRUE(process->waitForFinished(10000));
     EXPECT_EQ(process->exitCode(), 0);
-    EXPECT_EQ(folder.Read("Data.xml"), SuppliedFile("Backup.xml"));
+    EXPECT_EQ(folder.Read("Data.xml"), QuietBackup());
     EXPECT_EQ(folder.Read("Tasks.xml"), SuppliedFile("DefaultTasks.xml"));
 }
 
@@ -278,4 +287,92 @@ TEST_F(RealProgram, ABalloonReminderGoesToTheDesktopNotificationsAndAClickOpensT
     EXPECT_EQ(notifications.Shown().size(), 1) << "the balloon turned the reminder off";
     EXPECT_FALSE(windowShown) << "no reminder window for a balloon reminder";
     EXPECT_TRUE(editorOpened) << "a click on the notification opens the task";
+}
+
+namespace {
+
+// The arguments of a desktop entry's Exec= value, read as a launcher
+// reads them: the string escapes first, then quoting.
+QStringList ExecArguments(const QString& exec) {
+    QString text;
+    for (int i = 0; i < exec.size(); ++i) {
+        if (exec[i] == '\\' && i + 1 < exec.size()) {
+            ++i;
+            text += exec[i] == 's' ? QChar(' ') : exec[i];
+        } else {
+            text += exec[i];
+        }
+    }
+    QStringList arguments;
+    QString current;
+    bool quoted = false;
+    bool any = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted && c == '\\' && i + 1 < text.size()) {
+            current += text[++i];
+        } else if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == ' ' && !quoted) {
+            if (any || !current.isEmpty())
+                arguments << current;
+            current.clear();
+            any = false;
+        } else if (c == '%' && i + 1 < text.size() && text[i + 1] == '%') {
+            current += text[++i];
+        } else {
+            current += c;
+        }
+    }
+    if (any || !current.isEmpty())
+        arguments << current;
+    return arguments;
+}
+
+} // namespace
+
+TEST_F(RealProgram, TheLogOnEntryIsValidAndStartsTheProgramHiddenInTheTray) {
+    // A program folder whose name needs quoting and escaping.
+    const QString programFolder = folder.Path("my $apps \"1\"");
+    ASSERT_TRUE(QDir().mkpath(programFolder));
+    const QString installed = programFolder + "/tasklume";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TASKLUME_BINARY), installed));
+    QByteArray configuration = QuietBackup();
+    configuration.replace("<OnStartup>0</OnStartup>", "<OnStartup>1</OnStartup>");
+    for (const char* name : {"Data.xml", "Backup.xml"}) {
+        QFile file(programFolder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name == QLatin1String("Data.xml") ? configuration : QuietBackup());
+    }
+    QFile::copy(folder.Path("DefaultTasks.xml"), programFolder + "/DefaultTasks.xml");
+    program = installed;
+
+    QProcess* first = Start({"minimize"});
+    const QString entry = settings.Path("autostart/Tasklume.desktop");
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(entry); })) << "written at start-up";
+    ::kill(pid_t(first->processId()), SIGTERM);
+    ASSERT_TRUE(first->waitForFinished(10000));
+
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start("desktop-file-validate", {entry});
+    if (!validate.waitForStarted(3000))
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    ASSERT_TRUE(validate.waitForFinished(10000));
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
+
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString exec;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))
+        if (line.startsWith("Exec="))
+            exec = line.mid(5);
+    const QStringList arguments = ExecArguments(exec);
+    ASSERT_EQ(arguments, (QStringList{installed, "minimize"})) << exec.toStdString();
+
+    program = arguments.first();
+    QProcess* launched = Start(arguments.mid(1));
+    EXPECT_TRUE(WaitFor([&] { return Listening(); })) << "it runs";
+    EXPECT_TRUE(VisibleWindows(launched).isEmpty()) << "hidden in the tray";
 }

@@ -48,7 +48,7 @@ inline const std::vector<TaskSpec> kTasks = {{"b"}, {"a", 0, "Home"}, {"c", 0, "
 class ProgramWindows : public TProgramFixture {
 protected:
     void Make(const std::vector<TaskSpec>& tasks = kTasks) {
-        WriteConfiguration(SuppliedFile("Backup.xml"));
+        WriteConfiguration(QuietConfiguration());
         WriteTasks(TaskFile(tasks));
         Start();
     }

@@ -108,7 +108,7 @@ TEST_F(ProgramWindows, ClosingKeepsTheSortAndFilterChoicesForTheNextStart) {
 }
 
 TEST_F(ProgramWindows, AStoredFilterCategoryThatNoLongerExistsStillFilters) {
-    QByteArray configuration = SuppliedFile("Backup.xml");
+    QByteArray configuration = QuietConfiguration();
     configuration.replace("<LastTaskCategory>All</LastTaskCategory>",
                           "<LastTaskCategory>Gone</LastTaskCategory>");
     WriteConfiguration(configuration);

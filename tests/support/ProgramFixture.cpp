@@ -1,6 +1,9 @@
 #include "support/ProgramFixture.h"
 
+#include "support/ModalWindows.h"
 #include "system/linux/FormPosU.h"
+#include "system/linux/XcbHotKeyGrabber.h"
+#include "system/linux/XdgAutoStarter.h"
 #include "widgets/BaseF.h"
 
 #include <QApplication>
@@ -15,12 +18,26 @@ TProgramFixture::TProgramFixture() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.Root());
     folder.Write("Backup.xml", SuppliedFile("Backup.xml"));
     folder.Write("DefaultTasks.xml", SuppliedFile("DefaultTasks.xml"));
+    folder.Write("Data.xml", QuietConfiguration());
+    qputenv("XDG_CONFIG_HOME", autostartHome.Root().toUtf8());
+    qputenv("XDG_CONFIG_DIRS", autostartSystem.Root().toUtf8());
+    TPlatformServices::Parts parts;
+    parts.placement = std::make_unique<TFormPos>();
     auto recordingShell = std::make_unique<TRecordingShell>();
     shell = recordingShell.get();
+    parts.shell = std::move(recordingShell);
     auto recordingSound = std::make_unique<TRecordingSound>();
     sound = recordingSound.get();
-    services = std::make_unique<TPlatformServices>(
-        std::make_unique<TFormPos>(), std::move(recordingShell), std::move(recordingSound));
+    parts.sound = std::move(recordingSound);
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        parts.hotKeys = std::make_unique<TXcbHotKeyGrabber>(x11->connection());
+    parts.autoStarter = std::make_unique<TXdgAutoStarter>(QStringLiteral("/opt/tasklume/tasklume"));
+    services = std::make_unique<TPlatformServices>(std::move(parts));
+}
+
+QByteArray TProgramFixture::QuietConfiguration() {
+    return SuppliedFile("Backup.xml").replace("<ShowWelcome>1</ShowWelcome>",
+                                              "<ShowWelcome>0</ShowWelcome>");
 }
 
 TProgramFixture::~TProgramFixture() {
@@ -31,6 +48,8 @@ void TProgramFixture::EndRun() {
     windows.reset();
     TBaseForm::SetMainForm(nullptr);
     notes.reset();
+    updater.reset();
+    hotKeys.reset();
     scheduler.reset();
 }
 
@@ -47,9 +66,12 @@ TProgramWindows& TProgramFixture::Start(const QStringList& arguments, QSize size
     files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.Root()), clock);
     EXPECT_EQ(files->LoadDataFiles(), TDataFiles::LoadResult::Loaded);
     scheduler = std::make_unique<TScheduler>(clock);
+    hotKeys = std::make_unique<THotKeys>(services->HotKeys());
+    updater = std::make_unique<TLiveUpdater>();
+    updater->start();
     notes = std::make_unique<TYellowList>();
-    windows = std::make_unique<TProgramWindows>(*files, clock, *services, *scheduler, *notes,
-                                                arguments);
+    windows = std::make_unique<TProgramWindows>(
+        *files, clock, *services, TProcessWide{*scheduler, *hotKeys, *updater, *notes}, arguments);
     TMainForm& main = windows->Main();
     main.resize(size);
     if (!main.StartsMinimized()) {
@@ -85,22 +107,8 @@ QStringList TProgramFixture::Shown() const {
 
 bool TProgramFixture::AnswerModal(const std::function<void()>& action,
                                   const std::function<void(QWidget*)>& answer) {
-    bool answered = false;
-    // A dialog that is open already is not the one `action` opens.
     QWidget* const before = QApplication::activeModalWidget();
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == before || answered)
-            return;
-        answered = true;
-        poll.stop();
-        answer(modal);
-    });
-    poll.start();
-    action();
-    poll.stop();
+    const bool answered = AnswerModalWindow(action, answer);
     // The user is back in the window that was active before, as after
     // closing a dialog, and the keys go there again.
     QWidget* back = before ? before : (windows ? &windows->Main() : nullptr);

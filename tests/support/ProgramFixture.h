@@ -5,6 +5,8 @@
 #include "support/ManualClock.h"
 #include "reminders/SchedulerU.h"
 #include "reminders/YellowF.h"
+#include "system/HotKeyU.h"
+#include "system/LiveUpdaterU.h"
 #include "support/RecordingShell.h"
 #include "support/RecordingSound.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -22,6 +24,9 @@
 // private settings store for the window placement, and a desktop that
 // only records what it is asked to open and play.
 //
+// Global hot keys are real on an X server and missing offscreen; log-on
+// entries go to private XDG folders (autostartHome, autostartSystem).
+//
 // The scheduler runs on the fixed clock: the reminder check is due at its
 // first pass after the start and then whenever a test moves the clock on
 // by a second and runs a pass (Tick).
@@ -30,6 +35,9 @@ protected:
     TProgramFixture();
     ~TProgramFixture() override;
 
+    // The supplied configuration without the welcome window, which would
+    // otherwise open over every start. The fixture starts with it.
+    static QByteArray QuietConfiguration();
     // Puts a task file (or a configuration) into the data folder before
     // the program starts.
     void WriteTasks(const QByteArray& xml) const;
@@ -70,6 +78,8 @@ private:
 protected:
     TTestFolder folder;
     TTestFolder settingsFolder;
+    TTestFolder autostartHome;
+    TTestFolder autostartSystem;
     TScriptedMessageBoxes boxes;
     TManualClock clock;
     TRecordingShell* shell = nullptr;
@@ -78,6 +88,8 @@ protected:
     std::unique_ptr<TDataFiles> files;
     // The process-wide objects of one run, made afresh by each Start.
     std::unique_ptr<TScheduler> scheduler;
+    std::unique_ptr<THotKeys> hotKeys;
+    std::unique_ptr<TLiveUpdater> updater;
     std::unique_ptr<TYellowList> notes;
     std::unique_ptr<TProgramWindows> windows;
 };

@@ -37,3 +37,7 @@ QByteArray SuppliedFile(const char* name) {
         throw std::runtime_error(std::string("cannot read the supplied file ") + name);
     return file.readAll();
 }
+
+QString SuppliedHelpFolder() {
+    return QStringLiteral(TASKLUME_HELP_DIR);
+}

@@ -24,3 +24,5 @@ private:
 
 // A file supplied with the program (resources/), byte for byte.
 QByteArray SuppliedFile(const char* name);
+// The folder of the program's help pages (help/).
+QString SuppliedHelpFolder();

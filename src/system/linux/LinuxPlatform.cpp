@@ -3,6 +3,11 @@
 #include "system/linux/DesktopShell.h"
 #include "system/linux/FormPosU.h"
 #include "system/linux/SoundEffectPlayer.h"
+#include "system/linux/XcbHotKeyGrabber.h"
+#include "system/linux/XdgAutoStarter.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include "system/null/NullServices.h"
 
 namespace {
@@ -21,16 +26,26 @@ bool HasDesktop(const QString& platformName) {
 
 } // namespace
 
+// The X11 connection of the session, when there is one: under the
+// offscreen platform the interface exists but has no connection.
+static xcb_connection_t* X11Connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 std::unique_ptr<TPlatformServices> TPlatformServices::ForPlatform(const QString& platformName) {
-    std::unique_ptr<TWindowPlacement> placement;
-    if (HasX11(platformName))
-        placement = std::make_unique<TFormPos>();
-    else
-        placement = std::make_unique<TNullWindowPlacement>();
-    if (!HasDesktop(platformName))
-        return std::make_unique<TPlatformServices>(std::move(placement),
-                                                   std::make_unique<TNullShell>());
-    return std::make_unique<TPlatformServices>(
-        std::move(placement), std::make_unique<TDesktopShell>(),
-        std::make_unique<TSoundEffectPlayer>(), std::make_unique<TDesktopNotifications>());
+    Parts parts;
+    if (HasX11(platformName)) {
+        parts.placement = std::make_unique<TFormPos>();
+        parts.hotKeys = std::make_unique<TXcbHotKeyGrabber>(X11Connection());
+    }
+    if (HasDesktop(platformName)) {
+        parts.shell = std::make_unique<TDesktopShell>();
+        parts.sound = std::make_unique<TSoundEffectPlayer>();
+        parts.notifications = std::make_unique<TDesktopNotifications>();
+        // The entries start the program that is running now.
+        parts.autoStarter =
+            std::make_unique<TXdgAutoStarter>(QCoreApplication::applicationFilePath());
+    }
+    return std::make_unique<TPlatformServices>(std::move(parts));
 }

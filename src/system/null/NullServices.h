@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system/AutoStarterU.h"
+#include "system/HotKeyGrabber.h"
 #include "system/Notifications.h"
 #include "system/Shell.h"
 #include "system/SoundPlayer.h"
@@ -29,4 +31,18 @@ class TNullNotifications final : public TNotifications {
 public:
     bool Available() const override { return false; }
     quint32 Show(const QString&, const QString&, int) override { return 0; }
+};
+
+class TNullHotKeyGrabber final : public THotKeyGrabber {
+public:
+    bool Available() const override { return false; }
+    quint32 IdentifierFor(const QString&) override { return 0; }
+    bool Grab(quint32, int, int) override { return false; }
+    void Ungrab(quint32) override {}
+};
+
+class TNullAutoStarter final : public TAutoStarter {
+public:
+    void RemoveFromStartup(const QString&, bool) override {}
+    void AddToStartup(const QString&, bool, const QString&) override {}
 };

@@ -1,6 +1,7 @@
 #include "ui/common/Pictures.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
@@ -30,6 +31,9 @@ constexpr QSize ToolbarIconSize(32, 32);
 constexpr QSize SmallIconSize(16, 16);
 constexpr QSize NoteCloseButtonSize(15, 15);
 constexpr QSize NoteSizeGripSize(12, 12);
+constexpr QSize ProductLogoSize(230, 52);
+constexpr QSize MakerLogoSize(150, 44);
+constexpr QSize WelcomeIconSize(32, 32);
 
 // ---------------------------------------------------------------------------
 // Drawing helpers. Every picture is drawn in its design coordinates; the
@@ -757,6 +761,125 @@ constexpr std::array<TDrawFunction, 3> CommandPainters = {
 };
 
 // ---------------------------------------------------------------------------
+// Welcome and About windows: the product and maker logos and the pictures
+// beside the welcome window's links (32 x 32).
+
+// A name in bold with a line of small print under it, as the two logos
+// carry beside their emblem. Each is drawn at the largest size up to its
+// own at which it fits into `width`: the fonts differ from desktop to
+// desktop, the picture does not.
+struct TLogoText {
+    QString Name;
+    int NamePixels;
+    QColor NameColour;
+    QString Line;
+    int LinePixels;
+    QColor LineColour;
+    qreal LineSpacing; // extra pixels between the letters of the line
+};
+
+QFont FittedFont(QFont font, const QString& text, qreal width, int pixelSize) {
+    for (; pixelSize > 6; --pixelSize) {
+        font.setPixelSize(pixelSize);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= width)
+            break;
+    }
+    return font;
+}
+
+// `nameBottom` is where the name stands; the line begins just below it.
+void DrawLogoText(QPainter& p, qreal left, qreal width, qreal nameBottom, const TLogoText& text) {
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    p.setFont(FittedFont(font, text.Name, width, text.NamePixels));
+    p.setPen(text.NameColour);
+    p.drawText(QRectF(left, 0, width, nameBottom), Qt::AlignLeft | Qt::AlignBottom, text.Name);
+
+    font.setBold(false);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, text.LineSpacing);
+    p.setFont(FittedFont(font, text.Line, width, text.LinePixels));
+    p.setPen(text.LineColour);
+    p.drawText(QRectF(left + 1, nameBottom + 1, width, text.LinePixels + 3),
+               Qt::AlignLeft | Qt::AlignTop, text.Line);
+}
+
+void DrawProductLogo(QPainter& p) {
+    p.save();
+    p.translate(2, 2);
+    DrawLogo(p, true);
+    p.restore();
+    constexpr qreal TextLeft = 58;
+    DrawLogoText(p, TextLeft, ProductLogoSize.width() - TextLeft - 2, 36,
+                 {QStringLiteral("Tasklume"), 30, OutlineNavy,
+                  QStringLiteral("to-do lists and reminders"), 11, WindowBlue, 0});
+}
+
+// A rounded teal square with a white "K", and the maker's name beside it.
+void DrawMakerLogo(QPainter& p) {
+    const QRectF emblem(2.5, 4.5, 35, 35);
+    QLinearGradient fill(emblem.topLeft(), emblem.bottomRight());
+    fill.setColorAt(0.0, QColor(38, 166, 154));
+    fill.setColorAt(1.0, QColor(21, 101, 192));
+    p.setPen(Stroke(QColor(13, 71, 161), 1.0));
+    p.setBrush(fill);
+    p.drawRoundedRect(emblem, 7, 7);
+    const QPen letter = Stroke(White, 4.2);
+    Line(p, {{14, 12}, {14, 32}}, letter);
+    Line(p, {{27.5, 12}, {16.5, 22}, {28, 32}}, letter);
+    constexpr qreal TextLeft = 45;
+    DrawLogoText(p, TextLeft, MakerLogoSize.width() - TextLeft - 1, 28,
+                 {QStringLiteral("Korvane"), 22, QColor(38, 50, 56), QStringLiteral("software"), 10,
+                  QColor(21, 101, 192), 1.5});
+}
+
+// A green disc with a white arrow: off you go.
+void DrawStartUsing(QPainter& p) {
+    Fill(p, Circle({16, 16}, 13.5), DoneGreen, QColor(27, 110, 48));
+    Fill(p,
+         Polygon(
+             {{8.5, 13.5}, {16, 13.5}, {16, 8.5}, {24.5, 16}, {16, 23.5}, {16, 18.5}, {8.5, 18.5}}),
+         White, White, 1.0);
+}
+
+// The category globe, drawn at twice its size.
+void DrawWebSite(QPainter& p) {
+    p.scale(2, 2);
+    DrawGlobe(p);
+}
+
+// A compass for the tour around the program.
+void DrawQuickTour(QPainter& p) {
+    const QPointF centre(16, 16);
+    Fill(p, Circle(centre, 13.5), QColor(255, 248, 225), OutlineNavy, 2.0);
+    const QPen tick = Stroke(OutlineNavy, 1.2);
+    for (int quarter = 0; quarter < 4; ++quarter)
+        Line(p, {Polar(centre, 9.8, quarter * 90.0), Polar(centre, 12.0, quarter * 90.0)}, tick);
+    p.save();
+    p.translate(centre);
+    p.rotate(40);
+    FillPlain(p, Polygon({{0, -10.5}, {3.2, 0}, {-3.2, 0}}), QColor(229, 57, 53));
+    FillPlain(p, Polygon({{0, 10.5}, {3.2, 0}, {-3.2, 0}}), StripBlue);
+    p.restore();
+    FillPlain(p, Circle(centre, 1.8), OutlineNavy);
+}
+
+// Two speech bubbles: someone answers.
+void DrawSupport(QPainter& p) {
+    QPainterPath back = Rounded(QRectF(12.5, 4.5, 17, 13), 4);
+    back.addPolygon(QPolygonF({{23, 16}, {26.5, 21.5}, {19, 17}}));
+    Fill(p, back.simplified(), White, QColor(92, 125, 184), 1.2);
+    QPainterPath front = Rounded(QRectF(2.5, 10.5, 19, 14), 4);
+    front.addPolygon(QPolygonF({{7, 23}, {5, 29}, {12.5, 24}}));
+    Fill(p, front.simplified(), WindowBlue, OutlineNavy, 1.2);
+    for (const qreal x : {7.5, 12.0, 16.5})
+        FillPlain(p, Circle({x, 17.5}, 1.5), White);
+}
+
+constexpr std::array<TDrawFunction, 6> WelcomePainters = {
+    DrawStartUsing, DrawWebSite, DrawQuickTour, DrawSupport, DrawOptions, DrawHelp,
+};
+
+// ---------------------------------------------------------------------------
 // Rendering and the cache
 
 qreal ScreenPixelRatio() {
@@ -809,6 +932,9 @@ enum class TPixmapKey {
     Logo,
     NoteCloseButton,
     NoteSizeGrip,
+    ProductLogo,
+    MakerLogo,
+    FirstWelcomeIcon, // the welcome pictures follow in the order of WelcomePicture
 };
 
 struct TPictureCache {
@@ -895,6 +1021,21 @@ QPixmap NoteSizeGrip() {
 
 QPixmap Logo() {
     return CachedPixmap(TPixmapKey::Logo, LogoSize, [](QPainter& p) { DrawLogo(p, true); });
+}
+
+QPixmap ProductLogo() {
+    return CachedPixmap(TPixmapKey::ProductLogo, ProductLogoSize, DrawProductLogo);
+}
+
+QPixmap MakerLogo() {
+    return CachedPixmap(TPixmapKey::MakerLogo, MakerLogoSize, DrawMakerLogo);
+}
+
+QPixmap WelcomeIcon(WelcomePicture picture) {
+    const int index = static_cast<int>(picture);
+    const auto key =
+        static_cast<TPixmapKey>(static_cast<int>(TPixmapKey::FirstWelcomeIcon) + index);
+    return CachedPixmap(key, WelcomeIconSize, WelcomePainters.at(index));
 }
 
 QIcon AppIcon() {

@@ -12,6 +12,11 @@ enum class RolloverState { Normal, Over, Pushed };
 
 enum class ToolbarPicture { AddTask, EditTask, DeleteTask, OpenAttachment, Find, Options, Help };
 
+// The pictures beside the welcome window's links, in the order of the links
+// "Start Using Now!", "Visit Korvane Web Site", "Start Quick Tour", "Get
+// Support On-Line", "Set Options" and "Get Help Now!".
+enum class WelcomePicture { StartUsing, WebSite, QuickTour, Support, Options, Help };
+
 // The pictures of the quick-action command labels.
 enum class CommandPicture { MasterCategoryList, CreateNewTab, PurgeFinishedTasks };
 
@@ -36,6 +41,14 @@ QPixmap NoteSizeGrip();
 
 QPixmap Logo();  // 48 x 48
 QIcon AppIcon(); // 16, 22, 24, 32, 48 and 64 pixels
+
+// The logo with the program's name beside it, on a transparent ground
+// (230 x 52): the welcome window's band and the top of the About window.
+QPixmap ProductLogo();
+// The maker's logo (150 x 44), which the About window offers as a link to
+// the maker's web site.
+QPixmap MakerLogo();
+QPixmap WelcomeIcon(WelcomePicture picture); // 32 x 32
 
 QIcon ToolbarIcon(ToolbarPicture picture); // 32 x 32
 QIcon CommandIcon(CommandPicture picture); // 16 x 16

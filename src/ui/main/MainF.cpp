@@ -1,10 +1,13 @@
 #include "ui/main/MainF.h"
 
 #include "data/DataFiles.h"
+#include "data/HotKeySettings.h"
 #include "reminders/ReminderCheck.h"
 #include "reminders/SchedulerU.h"
+#include "system/HotKeyU.h"
 #include "system/PlatformServices.h"
 #include "ui/common/GuardedCommand.h"
+#include "ui/common/HelpWindow.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/Pictures.h"
 #include "ui/main/ExportPrint.h"
@@ -19,8 +22,10 @@
 #include "ui/main/TaskListPanel.h"
 #include "ui/main/TaskListView.h"
 #include "ui/main/TitleStrip.h"
+#include "ui/main/UpdateOffer.h"
 #include "ui/main/WindowBehaviour.h"
 #include "util/OsVersion.h"
+#include "util/WebLinks.h"
 #include "widgets/ColorMath.h"
 #include "widgets/DaColors.h"
 #include "widgets/DaPanelU.h"
@@ -53,9 +58,9 @@ const QString kQuitQuestion = QStringLiteral(
 } // namespace
 
 TMainForm::TMainForm(TDataFiles& files, const TClock& clock, TPlatformServices& services,
-                     TScheduler& scheduler, QStringList arguments)
+                     const TProcessWide& processWide, QStringList arguments)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), files_(files), clock_(clock),
-      services_(services), scheduler_(scheduler), arguments_(std::move(arguments)) {
+      services_(services), processWide_(processWide), arguments_(std::move(arguments)) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tasklume"));
     setWindowIcon(Pictures::AppIcon());
@@ -133,6 +138,7 @@ void TMainForm::BindCommands() {
     BindTabCommands();
     BindExportAndPrint();
     BindReminders();
+    BindHelpAndWebLinks();
     EndTabRenameOnPresses();
 }
 
@@ -185,10 +191,29 @@ void TMainForm::BindExportAndPrint() {
 void TMainForm::BindReminders() {
     balloon_ = new TReminderBalloon(*tray_, services_.Notifications(), this);
     reminderCheck_ = new TReminderCheck(files_, clock_, this);
+    updateOffer_ = new TUpdateOffer(processWide_.updater, files_, services_.Shell(), this);
     connect(reminderCheck_, &TReminderCheck::due, this, &TMainForm::FireReminder);
     connect(reminderCheck_, &TReminderCheck::unreadable, this,
             [](const QString& message) { ShowError(message); });
     TMainActions::BindAll({actions_->YellowTBX, actions_->YellowTBX2}, [this] { YellowTBXClick(); });
+}
+
+void TMainForm::BindHelpAndWebLinks() {
+    const TMainActions& a = *actions_;
+    TMainActions::BindAll({a.HelpTopicsTBX, a.HelpTBX3, a.HelpItem},
+                          [this] { ShowHelpTopic(THelpWindow::kStartTopic); });
+    TMainActions::Bind(a.QuickTourTBX, [this] { ShowHelpTopic(THelpWindow::kQuickTourTopic); });
+    // The site is a setting; without one the commands stay disabled.
+    const QString site = files_.Settings().WebSite();
+    const std::pair<QAction*, TWebPage> links[] = {{a.KorvaneWebTBX, TWebPage::HomePage},
+                                                   {a.TasklumeWebTBX, TWebPage::ProductPage},
+                                                   {a.SupportTBX, TWebPage::SupportForum}};
+    for (const auto& [action, page] : links) {
+        const QString address = WebPageAddress(site, page);
+        if (address.isEmpty())
+            continue;
+        TMainActions::Bind(action, [this, address] { services_.Shell().OpenUrl(address); });
+    }
 }
 
 // A press anywhere outside the strip and its rename box ends a rename: on
@@ -228,7 +253,7 @@ void TMainForm::FormCreate() {
     RunGuarded([&] { tabStrip_->LoadTabs(); });
     RunGuarded([&] { tabStrip_->SelectStartTab(files.Settings().LastTab()); });
     RunGuarded([&] { ChooseMenuTheme(); });
-    RunGuarded([&] { scheduler_.AddScheduledTask(1000, true, this, &TMainForm::CheckReminders); });
+    RunGuarded([&] { processWide_.scheduler.AddScheduledTask(1000, true, this, &TMainForm::CheckReminders); });
     // From here on, selecting a tab rebuilds the list: the start tab has
     // been chosen, and the sort choice that follows builds the list anyway.
     connect(tabStrip_, &TTabStrip::tabClicked, taskList_, &TTaskList::RefreshTaskList,
@@ -239,6 +264,7 @@ void TMainForm::FormCreate() {
     RunGuarded([&] { ApplySettings(); });
     RunGuarded([&] { SetQuickActionsVisible(files.Settings().IWantToVisible()); });
     startMinimized_ = !arguments_.isEmpty() && arguments_.first() == QLatin1String("minimize");
+    RunGuarded([&] { updateOffer_->StartUpdateCheck(); });
 }
 
 void TMainForm::ChooseMenuTheme() {
@@ -247,6 +273,8 @@ void TMainForm::ChooseMenuTheme() {
 
 void TMainForm::ApplySettings() {
     const TXMLConfigurationType settings = files_.Settings();
+    ApplyStartup(settings);
+    ApplyHotKey(settings);
     sticky_->SetActive(settings.StickToBorders());
     const bool onTop = settings.AlwaysOnTop();
     if (onTop != bool(windowFlags() & Qt::WindowStaysOnTopHint)) {
@@ -255,6 +283,39 @@ void TMainForm::ApplySettings() {
         if (wasVisible)
             show();
     }
+}
+
+// Both entries go first, so that a change between "current user" and
+// "all users" leaves no old entry behind. Failures are silent.
+void TMainForm::ApplyStartup(const TXMLConfigurationType& settings) {
+    static const QString name = QStringLiteral("Tasklume");
+    static const QString parameters = QStringLiteral("minimize");
+    TAutoStarter& starter = services_.AutoStarter();
+    starter.RemoveFromStartup(name, true);
+    starter.RemoveFromStartup(name, false);
+    switch (settings.OnStartup()) {
+    case 1:
+        starter.AddToStartup(name, true, parameters);
+        break;
+    case 2:
+        starter.AddToStartup(name, false, parameters);
+        break;
+    default:
+        break;
+    }
+}
+
+// Where the desktop has no global hot keys, nothing is taken; the options
+// say why.
+void TMainForm::ApplyHotKey(const TXMLConfigurationType& settings) {
+    THotKeys& hotKeys = processWide_.hotKeys;
+    hotKeys.SetWindowHandle(this);
+    hotKeys.UnregisterAll();
+    if (!settings.HotKeyEnabled() || !hotKeys.Available())
+        return;
+    const TXMLHotKeyType hotKey = settings.HotKey();
+    hotKeys.AddHotKey(hotKey.Key(), HotKeyShiftState(hotKey),
+                      [this] { RunGuarded([this] { RestoreMainWindow(); }); });
 }
 
 void TMainForm::CheckReminders() {
@@ -269,6 +330,10 @@ void TMainForm::FireReminder(const TXMLToDoType& task) {
     } else {
         emit reminderWindowRequested(task);
     }
+}
+
+void TMainForm::ShowHelpTopic(const QString& topic) {
+    emit helpRequested(topic);
 }
 
 void TMainForm::YellowTBXClick() {
@@ -291,6 +356,8 @@ void TMainForm::FormShow() {
     RebuildCategoryMenus();
     taskList_->RefreshTaskList();
     QApplication::processEvents();
+    if (files_.Settings().ShowWelcome())
+        emit welcomeRequested();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "data/ToDoU.h"
+#include "data/DataU.h"
 #include "ui/common/SettingsApplier.h"
 #include "ui/common/TaskNavigator.h"
+#include "ui/main/ProcessWide.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -17,13 +18,13 @@ class TPlatformServices;
 class TQuickActionsPanel;
 class TReminderBalloon;
 class TReminderCheck;
-class TScheduler;
 class TTabCommands;
 class TTabStrip;
 class TTaskCommands;
 class TTaskList;
 class TTaskListPanel;
 class TTitleStrip;
+class TUpdateOffer;
 class TWindowBehaviour;
 
 // The main window: frameless, with its own title strip, the menu bar and
@@ -42,10 +43,10 @@ public:
     static inline const QString kProductKey = QStringLiteral("Korvane\\Tasklume");
 
     // `arguments` are the program's command-line arguments without the
-    // program name. The reminder check runs on `scheduler` from the
-    // window's creation on.
+    // program name. The reminder check runs on the process-wide scheduler
+    // from the window's creation on, and the hot key brings it back.
     TMainForm(TDataFiles& files, const TClock& clock, TPlatformServices& services,
-              TScheduler& scheduler, QStringList arguments);
+              const TProcessWide& processWide, QStringList arguments);
     ~TMainForm() override;
 
     // The creation steps, in their order; each one that fails is reported
@@ -67,7 +68,10 @@ public:
     void RebuildCategoryMenus();
     void IWantToTitleClick();
 
-    // Edge snapping and stay-on-top from the settings.
+    // Brings the running program in line with the settings, in this
+    // order: the log-on start, the hot key, edge snapping, stay-on-top. A
+    // hot key another program holds raises "Can not set HotKey!" and the
+    // later steps wait for the next time.
     void ApplySettings() override;
 
     // Once a second: fires every reminder that has come due.
@@ -78,6 +82,8 @@ public:
     void FireReminder(const TXMLToDoType& task);
     // Pins the current task to the desktop as a note.
     void YellowTBXClick();
+    // Opens the help at a page ("What_Is_Tasklume.htm"...).
+    void ShowHelpTopic(const QString& topic);
 
     // Taking the user to a task.
     int TabCount() const override;
@@ -101,6 +107,9 @@ signals:
     void reminderSoundRequested(const TXMLToDoType& task);
     void reminderWindowRequested(const TXMLToDoType& task);
     void yellowNoteRequested(const TXMLToDoType& task);
+    void helpRequested(const QString& topic);
+    // A showing of the window while the welcome window is wanted.
+    void welcomeRequested();
     // The window closes the regular way; both files are saved right after.
     void closing();
 
@@ -120,17 +129,20 @@ private:
     void BindTabCommands();
     void BindExportAndPrint();
     void BindReminders();
+    void BindHelpAndWebLinks();
     void EndTabRenameOnPresses();
     void LayOut();
 
     void FormShow();
     bool FormClose();
     void ChooseMenuTheme();
+    void ApplyStartup(const TXMLConfigurationType& settings);
+    void ApplyHotKey(const TXMLConfigurationType& settings);
 
     TDataFiles& files_;
     const TClock& clock_;
     TPlatformServices& services_;
-    TScheduler& scheduler_;
+    TProcessWide processWide_;
     QStringList arguments_;
     bool startMinimized_ = false;
 
@@ -146,6 +158,7 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     TReminderBalloon* balloon_ = nullptr;
     TReminderCheck* reminderCheck_ = nullptr;
+    TUpdateOffer* updateOffer_ = nullptr;
     TDaStickyForm* sticky_ = nullptr;
     TWindowBehaviour* behaviour_ = nullptr;
 };

@@ -63,7 +63,7 @@ QByteArray TaskFile(const std::vector<TaskSpec>& tasks) {
 class FindDialog : public TProgramFixture {
 protected:
     void Make(const std::vector<TaskSpec>& tasks) {
-        WriteConfiguration(SuppliedFile("Backup.xml"));
+        WriteConfiguration(QuietConfiguration());
         WriteTasks(TaskFile(tasks));
         Start();
         main = &Main();

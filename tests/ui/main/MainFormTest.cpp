@@ -62,14 +62,15 @@ TEST_F(MainWindow, MenusHoldEveryEntryInOrderWithItsShortcut) {
               (QStringList{"Subject", "Category", "Priority", "Due Date"}));
 }
 
-TEST_F(MainWindow, OnlyCommandsThatExistAreEnabled) {
+TEST_F(MainWindow, OnlyCommandsThatCanRunAreEnabled) {
     const TMainActions* actions = Make().Actions();
-    EXPECT_TRUE(actions->ExitTBX->isEnabled());
-    EXPECT_TRUE(actions->FullScreenTBX->isEnabled());
-    EXPECT_TRUE(actions->OpenItem->isEnabled());
-    EXPECT_TRUE(actions->ExitItem2->isEnabled());
-    for (const QAction* later : {actions->HelpTopicsTBX, actions->AboutItem})
-        EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
+    for (const QAction* command : {actions->ExitTBX, actions->FullScreenTBX, actions->OpenItem,
+                                   actions->ExitItem2, actions->HelpTopicsTBX, actions->AboutItem})
+        EXPECT_TRUE(command->isEnabled()) << command->text().toStdString();
+    // The configuration names no web site.
+    for (const QAction* link :
+         {actions->KorvaneWebTBX, actions->TasklumeWebTBX, actions->SupportTBX})
+        EXPECT_FALSE(link->isEnabled()) << link->text().toStdString();
 }
 
 TEST_F(MainWindow, ToolbarAndTrayMenuInOrder) {
@@ -145,7 +146,7 @@ TEST_F(MainWindow, TheMinimizeArgumentCountsOnlyFirstAndExact) {
 }
 
 TEST_F(MainWindow, AFailingCreationStepIsReportedAndTheLaterStepsStillRun) {
-    QByteArray configuration = SuppliedFile("Backup.xml");
+    QByteArray configuration = QuietConfiguration();
     configuration.replace("<StickToBorders>1</StickToBorders>",
                           "<StickToBorders>yes</StickToBorders>");
     configuration.replace("<IWantToVisible>1</IWantToVisible>",
@@ -165,7 +166,7 @@ TEST_F(MainWindow, ClosingSavesBothFilesInTheProgramsForm) {
     window.show();
     files->Settings().SetLastTab(0);
     EXPECT_TRUE(window.close());
-    EXPECT_EQ(folder.Read("Data.xml"), SuppliedFile("Backup.xml"));
+    EXPECT_EQ(folder.Read("Data.xml"), QuietConfiguration());
     EXPECT_EQ(folder.Read("Tasks.xml"), SuppliedFile("DefaultTasks.xml"));
     EXPECT_TRUE(boxes.shown().isEmpty());
     QSettings placement(QStringLiteral("Korvane"), QStringLiteral("Tasklume"));

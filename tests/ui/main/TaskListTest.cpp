@@ -63,7 +63,7 @@ constexpr int kToday = 46371;
 class TaskListWindow : public TProgramFixture {
 protected:
     void Make(const std::vector<TaskSpec>& tasks, const QStringList& tabs = {"General", "Work"}) {
-        WriteConfiguration(SuppliedFile("Backup.xml"));
+        WriteConfiguration(QuietConfiguration());
         WriteTasks(TaskFile(tasks, tabs));
         form = &Start().Main();
         list = form->TaskList();

@@ -1,0 +1,226 @@
+#include "ui/dialogs/OptionsF.h"
+
+#include "data/DataFiles.h"
+#include "data/HotKeySettings.h"
+#include "system/HotKeyU.h"
+#include "ui/common/GuardedCommand.h"
+#include "ui/common/Pictures.h"
+#include "ui/common/SettingsApplier.h"
+#include "ui/dialogs/HotKeyEdit.h"
+#include "util/VirtualKeys.h"
+#include "widgets/DaColors.h"
+#include "widgets/PlainLabel.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QSize kFormSize(366, 420);
+constexpr int kMargin = 10;
+constexpr QSize kButtonSize(75, 25);
+// Codes below this are no key: nothing, or a modifier pressed alone.
+constexpr int kFirstKey = 20;
+const QString kNone = QStringLiteral("None");
+
+template <class Widget> Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// A gear over a blue square, for the header.
+QPixmap OptionsPicture() {
+    return Pictures::ToolbarIcon(Pictures::ToolbarPicture::Options).pixmap(QSize(32, 32));
+}
+
+} // namespace
+
+TOptionsForm::TOptionsForm(TDataFiles& files, TSettingsApplier& applier, const THotKeys& hotKeys,
+                           QWidget* parent)
+    : TBaseForm(parent), files_(files), applier_(applier), hotKeys_(hotKeys) {
+    setObjectName(QStringLiteral("OptionsForm"));
+    setWindowTitle(QStringLiteral("Options"));
+    SetTitle(QStringLiteral("Options"));
+    SetSubTitle(QStringLiteral("Change the configuration"));
+    SetIcon(OptionsPicture());
+    resize(kFormSize);
+    CreateControls();
+}
+
+void TOptionsForm::CreateControls() {
+    QWidget* body = Body();
+    const int innerWidth = kFormSize.width() - 2;
+    const int innerHeight = kFormSize.height() - 2 - HeaderHeight;
+    const int buttonTop = innerHeight - kMargin - kButtonSize.height();
+
+    pageControl_ = Named(new QTabWidget(body), "PageControl1");
+    pageControl_->setGeometry(kMargin, kMargin, innerWidth - 2 * kMargin,
+                              buttonTop - 2 * kMargin + 2);
+    pageControl_->addTab(CreateGeneralPage(), QStringLiteral("General"));
+    pageControl_->addTab(CreateAppearancePage(), QStringLiteral("Appearance"));
+
+    auto* cancel = Named(new QPushButton(QStringLiteral("Cancel"), body), "CancelButton");
+    cancel->setGeometry(
+        QRect(QPoint(innerWidth - kMargin - kButtonSize.width(), buttonTop), kButtonSize));
+    auto* ok = Named(new QPushButton(QStringLiteral("OK"), body), "OkButton");
+    ok->setGeometry(QRect(QPoint(cancel->x() - 6 - kButtonSize.width(), buttonTop), kButtonSize));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &TOptionsForm::OkButtonClick);
+    connect(cancel, &QPushButton::clicked, this, &TOptionsForm::reject);
+}
+
+QWidget* TOptionsForm::CreateGeneralPage() {
+    auto* page = Named(new QWidget, "GeneralPage");
+    auto* layout = new QVBoxLayout(page);
+
+    auto* startup = Named(new QGroupBox(QStringLiteral(" On Windows Startup ")), "StartupRG");
+    auto* startupLayout = new QVBoxLayout(startup);
+    startupRG_ = new QButtonGroup(this);
+    const char* choices[] = {"Do not start", "Start for current user only",
+                             "Start for all users of this PC"};
+    for (int i = 0; i < 3; ++i) {
+        auto* choice = new QRadioButton(QString::fromLatin1(choices[i]));
+        startupRG_->addButton(choice, i);
+        startupLayout->addWidget(choice);
+    }
+    layout->addWidget(startup);
+
+    hotkeyGB_ = Named(new QGroupBox(QStringLiteral(" Hot key ")), "HotkeyGB");
+    auto* hotKeyLayout = new QVBoxLayout(hotkeyGB_);
+    hotKeyDisabledCB_ = Named(new QRadioButton(QStringLiteral("Disabled")), "HotKeyDisabledCB");
+    hotKeyEnabledCB_ = Named(new QRadioButton(QStringLiteral("Enabled, use this key combination:")),
+                             "HotKeyEnabledCB");
+    hotKeyEdit_ = Named(new THotKeyEdit, "HotKeyEdit");
+    hotKeyEdit_->setMinimumHeight(hotKeyEdit_->sizeHint().height());
+    hotKeyEdit_->setAccessibleName(QStringLiteral("Hot key combination"));
+    hotKeysMissing_ = MakePlainLabel(kHotKeysMissing);
+    hotKeysMissing_->setObjectName(QStringLiteral("HotKeysMissingLabel"));
+    hotKeysMissing_->setWordWrap(true);
+    for (QWidget* control : std::initializer_list<QWidget*>{hotKeyDisabledCB_, hotKeyEnabledCB_,
+                                                            hotKeyEdit_, hotKeysMissing_})
+        hotKeyLayout->addWidget(control);
+    layout->addWidget(hotkeyGB_);
+    connect(hotKeyDisabledCB_, &QRadioButton::toggled, this, &TOptionsForm::UpdateHotKeyEdit);
+    connect(hotKeyEnabledCB_, &QRadioButton::toggled, this, &TOptionsForm::UpdateHotKeyEdit);
+    connect(hotKeyEdit_, &THotKeyEdit::keyDown, this, &TOptionsForm::HotKeyEditKeyDown);
+    connect(hotKeyEdit_, &THotKeyEdit::keyUp, this, &TOptionsForm::HotKeyEditKeyUp);
+
+    updateCB_ = Named(new QCheckBox(QStringLiteral("Auto check for updates on startup")), "UpdateCB");
+    layout->addWidget(updateCB_);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* TOptionsForm::CreateAppearancePage() {
+    auto* page = Named(new QWidget, "AppearancePage");
+    auto* layout = new QVBoxLayout(page);
+    stickWindowCB_ = Named(new QCheckBox(QStringLiteral("Stick window to screen borders when near them")),
+                           "StickWindowCB");
+    alwaysOnTopCB_ = Named(new QCheckBox(QStringLiteral("Keep window always on top")), "AlwaysOnTopCB");
+    // Kept, never shown: it carries the fade setting through OK unchanged.
+    specialFxCB_ = Named(new QCheckBox(QStringLiteral("Use Special FX to enhance user's experience")),
+                         "SpecialFxCB");
+    specialFxCB_->setVisible(false);
+    layout->addWidget(stickWindowCB_);
+    layout->addWidget(alwaysOnTopCB_);
+    layout->addWidget(specialFxCB_);
+    layout->addStretch();
+    return page;
+}
+
+void TOptionsForm::EditOptions() {
+    if (isVisible())
+        return;
+    exec();
+}
+
+QString TOptionsForm::HotKeyToString(int keyCode, int modifiers) {
+    return VirtualKeys::CombinationText(keyCode, modifiers);
+}
+
+void TOptionsForm::FormShow() {
+    LoadControls();
+    pageControl_->setCurrentIndex(0);
+    TBaseForm::FormShow();
+}
+
+void TOptionsForm::LoadControls() {
+    const TXMLConfigurationType settings = files_.Settings();
+    if (QAbstractButton* choice = startupRG_->button(settings.OnStartup()))
+        choice->setChecked(true);
+    else
+        startupRG_->button(0)->setChecked(true);
+    updateCB_->setChecked(settings.CheckForUpdates());
+    hotKeyDisabledCB_->setChecked(!settings.HotKeyEnabled());
+    hotKeyEnabledCB_->setChecked(!hotKeyDisabledCB_->isChecked());
+    capturedKey_ = quint16(settings.HotKey().Key());
+    capturedShift_ = HotKeyShiftState(settings.HotKey());
+    ShowCapturedKey();
+    stickWindowCB_->setChecked(settings.StickToBorders());
+    specialFxCB_->setChecked(settings.SpecialFX());
+    alwaysOnTopCB_->setChecked(settings.AlwaysOnTop());
+
+    // Where the desktop has no global hot keys, the choice is kept as it
+    // is, and the user is told why it cannot be changed.
+    const bool available = hotKeys_.Available();
+    hotKeysMissing_->setVisible(!available);
+    for (QWidget* control : std::initializer_list<QWidget*>{hotKeyDisabledCB_, hotKeyEnabledCB_})
+        control->setEnabled(available);
+    UpdateHotKeyEdit();
+}
+
+void TOptionsForm::UpdateHotKeyEdit() {
+    const bool enabled = hotKeyEnabledCB_->isChecked() && hotKeys_.Available();
+    hotKeyEdit_->setEnabled(enabled);
+    QPalette palette = hotKeyEdit_->palette();
+    palette.setColor(QPalette::Base, enabled ? SystemWindowColor() : SystemButtonFace());
+    hotKeyEdit_->setPalette(palette);
+}
+
+void TOptionsForm::ShowCapturedKey() {
+    hotKeyEdit_->setText(capturedKey_ >= kFirstKey ? HotKeyToString(capturedKey_, capturedShift_)
+                                                   : kNone);
+}
+
+void TOptionsForm::HotKeyEditKeyDown(int code, int modifiers) {
+    hotKeyEdit_->setText(HotKeyToString(code, modifiers));
+    capturedKey_ = code;
+    capturedShift_ = modifiers;
+}
+
+void TOptionsForm::HotKeyEditKeyUp() {
+    if (capturedKey_ < kFirstKey)
+        hotKeyEdit_->setText(kNone);
+}
+
+void TOptionsForm::OkButtonClick() {
+    if (capturedKey_ < kFirstKey)
+        hotKeyEdit_->setText(kNone);
+    StoreControls();
+    // A hot key another program holds is reported; the settings stay
+    // stored and the dialog closes all the same.
+    RunGuarded([this] { applier_.ApplySettings(); });
+    accept();
+}
+
+void TOptionsForm::StoreControls() {
+    const TXMLConfigurationType settings = files_.Settings();
+    settings.SetOnStartup(startupRG_->checkedId());
+    settings.SetCheckForUpdates(updateCB_->isChecked());
+    settings.SetHotKeyEnabled(hotKeyEnabledCB_->isChecked());
+    const TXMLHotKeyType hotKey = settings.HotKey();
+    hotKey.SetKey(capturedKey_);
+    hotKey.SetShift(capturedShift_ & VirtualKeys::kShiftModifier);
+    hotKey.SetCtrl(capturedShift_ & VirtualKeys::kCtrlModifier);
+    hotKey.SetAlt(capturedShift_ & VirtualKeys::kAltModifier);
+    settings.SetStickToBorders(stickWindowCB_->isChecked());
+    settings.SetSpecialFX(specialFxCB_->isChecked());
+    settings.SetAlwaysOnTop(alwaysOnTopCB_->isChecked());
+}

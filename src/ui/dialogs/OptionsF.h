@@ -1,0 +1,76 @@
+#pragma once
+
+#include "widgets/BaseF.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QTabWidget;
+class TDataFiles;
+class THotKeyEdit;
+class THotKeys;
+class TSettingsApplier;
+
+// The options: start at log-on, the update check, the global hot key,
+// edge snapping and stay-on-top. Every showing loads the controls from the
+// configuration; OK stores them all in the document (the file follows at
+// the next save) and has the main window apply them; Cancel changes
+// nothing.
+class TOptionsForm final : public TBaseForm {
+    Q_OBJECT
+
+public:
+    static inline const QString kHotKeysMissing =
+        QStringLiteral("Global hot keys are not available on this desktop.");
+
+    // `hotKeys` says whether the desktop offers global hot keys;
+    // `applier` brings the running program in line after OK.
+    TOptionsForm(TDataFiles& files, TSettingsApplier& applier, const THotKeys& hotKeys,
+                 QWidget* parent = nullptr);
+
+    // Shows the dialog modally unless it is showing already.
+    void EditOptions();
+
+    // The text of a combination: "Shift + Ctrl + T", "Ctrl", "F3"...
+    static QString HotKeyToString(int keyCode, int modifiers);
+
+    int CapturedKey() const { return capturedKey_; }
+    int CapturedShift() const { return capturedShift_; }
+
+protected:
+    void FormShow() override;
+
+private:
+    void CreateControls();
+    QWidget* CreateGeneralPage();
+    QWidget* CreateAppearancePage();
+    void LoadControls();
+    void UpdateHotKeyEdit();
+    void ShowCapturedKey();
+    void HotKeyEditKeyDown(int code, int modifiers);
+    void HotKeyEditKeyUp();
+    void OkButtonClick();
+    void StoreControls();
+
+    TDataFiles& files_;
+    TSettingsApplier& applier_;
+    const THotKeys& hotKeys_;
+    // What was last pressed in the hot key box, or loaded; below 20 means
+    // no key.
+    int capturedKey_ = 0;
+    int capturedShift_ = 0;
+
+    QTabWidget* pageControl_ = nullptr;
+    QButtonGroup* startupRG_ = nullptr;
+    QGroupBox* hotkeyGB_ = nullptr;
+    QRadioButton* hotKeyDisabledCB_ = nullptr;
+    QRadioButton* hotKeyEnabledCB_ = nullptr;
+    THotKeyEdit* hotKeyEdit_ = nullptr;
+    QLabel* hotKeysMissing_ = nullptr;
+    QCheckBox* updateCB_ = nullptr;
+    QCheckBox* stickWindowCB_ = nullptr;
+    QCheckBox* alwaysOnTopCB_ = nullptr;
+    QCheckBox* specialFxCB_ = nullptr;
+};
