@@ -3,6 +3,7 @@
 #include "util/Error.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -58,6 +59,10 @@ int RandomBelow(int bound) {
 
 QString TempDirectory() {
     QString directory = QDir::tempPath();
+    // Qt gives an empty path when TMPDIR names a folder that does not
+    // exist; files would then land in the root folder.
+    if (directory.isEmpty() || !QFileInfo(directory).isDir())
+        directory = QStringLiteral("/tmp");
     if (!directory.endsWith(QLatin1Char('/')))
         directory += QLatin1Char('/');
     return directory;

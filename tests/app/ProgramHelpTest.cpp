@@ -84,9 +84,15 @@ TEST_F(ProgramHelp, TheWebLinksOpenTheSitesPagesAndAreDisabledWithoutASite) {
     b.KorvaneWebTBX->trigger();
     b.TasklumeWebTBX->trigger();
     b.SupportTBX->trigger();
+    QWidget* logo = Child("MenuLogo");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->toolTip(), "Visit our site!");
+    EXPECT_EQ(logo->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(logo, Qt::LeftButton);
     EXPECT_EQ(shell->opened, (QStringList{"http://example.org:8080",
                                           "http://example.org:8080/Tasklume/product.php",
-                                          "http://example.org:8080/phorum/list.php?f=4"}));
+                                          "http://example.org:8080/phorum/list.php?f=4",
+                                          "http://example.org:8080"}));
 }
 
 TEST_F(ProgramHelp, AboutComesFromTheHelpMenuAndTheTrayMenu) {

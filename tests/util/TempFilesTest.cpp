@@ -88,6 +88,16 @@ TEST(RandomLetters, TwoThreadsCanDrawAtOnce) {
     EXPECT_NE(fromWorker, fromMain);
 }
 
+TEST(TempFileName, ATempFolderThatDoesNotExistIsNotTheRootFolder) {
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/nonexistent/tasklume-test");
+    const QString directory = TempDirectory();
+    qputenv("TMPDIR", saved);
+    if (saved.isNull())
+        qunsetenv("TMPDIR");
+    EXPECT_EQ(directory, "/tmp/");
+}
+
 TEST(TempFileName, IsTheTempFolderAndTwentyLettersWithoutExtension) {
     SeedRandomGenerator();
     const QString directory = TempDirectory();

@@ -11,8 +11,7 @@ public:
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(caption);
         box.setTextFormat(Qt::PlainText);
-        // Texts keep their CR LF pairs; the box shows each as one break.
-        box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        box.setText(LineBreaksOf(text));
         box.setIcon(ToQt(icon));
         if (buttons == Buttons::YesNo) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -27,6 +26,16 @@ public:
     }
 
 private:
+    // Texts keep the line breaks of their design: CR LF pairs, and LF CR
+    // pairs in some. Each LF is a break; a CR beside one is not another.
+    static QString LineBreaksOf(const QString& text) {
+        QString lines = text;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        lines.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+        lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return lines;
+    }
+
     static QMessageBox::Icon ToQt(Icon icon) {
         switch (icon) {
         case Icon::Error:

@@ -934,6 +934,7 @@ enum class TPixmapKey {
     NoteSizeGrip,
     ProductLogo,
     MakerLogo,
+    MenuBarLogo,
     FirstWelcomeIcon, // the welcome pictures follow in the order of WelcomePicture
 };
 
@@ -1029,6 +1030,15 @@ QPixmap ProductLogo() {
 
 QPixmap MakerLogo() {
     return CachedPixmap(TPixmapKey::MakerLogo, MakerLogoSize, DrawMakerLogo);
+}
+
+QPixmap MenuBarLogo() {
+    constexpr QSize size(68, 20);
+    return CachedPixmap(TPixmapKey::MenuBarLogo, size, [size](QPainter& p) {
+        p.scale(qreal(size.width()) / MakerLogoSize.width(),
+                qreal(size.height()) / MakerLogoSize.height());
+        DrawMakerLogo(p);
+    });
 }
 
 QPixmap WelcomeIcon(WelcomePicture picture) {

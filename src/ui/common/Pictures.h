@@ -48,6 +48,8 @@ QPixmap ProductLogo();
 // The maker's logo (150 x 44), which the About window offers as a link to
 // the maker's web site.
 QPixmap MakerLogo();
+// The same, small enough for the right end of the menu bar (68 x 20).
+QPixmap MenuBarLogo();
 QPixmap WelcomeIcon(WelcomePicture picture); // 32 x 32
 
 QIcon ToolbarIcon(ToolbarPicture picture); // 32 x 32

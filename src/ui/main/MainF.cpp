@@ -26,6 +26,7 @@
 #include "ui/main/WindowBehaviour.h"
 #include "util/OsVersion.h"
 #include "util/WebLinks.h"
+#include "widgets/ClickLabel.h"
 #include "widgets/ColorMath.h"
 #include "widgets/DaColors.h"
 #include "widgets/DaPanelU.h"
@@ -214,6 +215,26 @@ void TMainForm::BindHelpAndWebLinks() {
             continue;
         TMainActions::Bind(action, [this, address] { services_.Shell().OpenUrl(address); });
     }
+    AddMenuBarLogo(WebPageAddress(site, TWebPage::HomePage));
+}
+
+// The maker's logo at the right end of the menu bar leads to the web
+// site; without one it is only a picture.
+void TMainForm::AddMenuBarLogo(const QString& homePage) {
+    auto* logo = new TClickLabel(actions_->TheMenu);
+    logo->setObjectName(QStringLiteral("MenuLogo"));
+    logo->setPixmap(Pictures::MenuBarLogo());
+    logo->setContentsMargins(0, 0, 4, 0);
+    logo->setAccessibleName(QStringLiteral("Visit our site!"));
+    actions_->TheMenu->setCornerWidget(logo, Qt::TopRightCorner);
+    if (homePage.isEmpty()) {
+        logo->setEnabled(false);
+        return;
+    }
+    logo->setToolTip(QStringLiteral("Visit our site!"));
+    logo->setCursor(Qt::PointingHandCursor);
+    connect(logo, &TClickLabel::clicked, this,
+            [this, homePage] { RunGuarded([&] { services_.Shell().OpenUrl(homePage); }); });
 }
 
 // A press anywhere outside the strip and its rename box ends a rename: on

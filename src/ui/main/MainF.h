@@ -130,6 +130,7 @@ private:
     void BindExportAndPrint();
     void BindReminders();
     void BindHelpAndWebLinks();
+    void AddMenuBarLogo(const QString& homePage);
     void EndTabRenameOnPresses();
     void LayOut();
 
