@@ -174,9 +174,8 @@ TEST_F(LiveUpdater, ARefusedConnectionEndsTheCheckAndALaterOneStillSucceeds) {
 }
 
 TEST_F(LiveUpdater, WithoutATemporaryFolderToWriteToTheWorkerEnds) {
-    // A file where the folder should be: nothing can be made in it.
-    const TEnvironmentVariable blocked(
-        "TMPDIR", temporaryFolder.Write("not a folder", "").toLocal8Bit());
+    // A folder in which nobody, not even root, can make a file.
+    const TEnvironmentVariable blocked("TMPDIR", "/proc");
     server.Respond(200, UpdateFile(101));
     updater->RequestCheck(server.Host());
     ASSERT_TRUE(Finished());
