@@ -2,6 +2,10 @@
 # needs it, and a virtual X display for machines without one.
 # Source it; every name it defines starts with tl_.
 
+# ccache finds earlier results of a checkout in another folder too (a fresh
+# clone of the same sources): paths inside the checkout count relative.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+
 # tl_configure <build folder> [cmake -D options...]
 # Runs CMake's configure step only when the folder has no cache yet, the
 # cache belongs to another source folder, or one of the given options has
