@@ -1,5 +1,6 @@
 #include "data/ValueForms.h"
 #include "support/ProgramFixture.h"
+#include "support/ReminderTasks.h"
 #include "ui/main/ReminderBalloon.h"
 #include "ui/main/TaskCommands.h"
 
@@ -17,27 +18,13 @@ namespace {
 
 const QDateTime kStart(QDate(2026, 12, 15), QTime(9, 30));
 
-QByteArray BalloonTask(const QString& subject, const QString& description) {
-    const QByteArray due = QByteArray::fromStdString(
-        ValueForms::FormatDateTime(ValueForms::DaysFromDateTime(kStart.addSecs(1))));
-    return "<ToDoData><TaskData><ToDo><Subject>" + subject.toHtmlEscaped().toUtf8() +
-           "</Subject><Tab>0</Tab><UseDueDate>0</UseDueDate><DueDate>0</DueDate>"
-           "<Priority>1</Priority><Category>Work</Category><Reminder><Enabled>1</Enabled><Time>" +
-           due +
-           "</Time><UseSound>0</UseSound><Sound/><SysTrayNotify>1</SysTrayNotify></Reminder>"
-           "<Description>" +
-           description.toHtmlEscaped().toUtf8() +
-           "</Description><Attachment/><Completed>0</Completed></ToDo></TaskData><Categories/>"
-           "<Tabs><ATab><Title>General</Title><Color>1</Color></ATab></Tabs></ToDoData>\r\n";
-}
-
 class ProgramBalloon : public TProgramFixture {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs a real X server with a tray";
-        trayHost.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype",
-                                  "request", "--height", "24", "--SetDockType", "false"});
+        trayHost.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request",
+                                  "--height", "24", "--SetDockType", "false"});
         if (!trayHost.waitForStarted(3000))
             GTEST_SKIP() << "trayer is not installed";
         ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
@@ -50,7 +37,7 @@ protected:
     void Make(const QString& subject, const QString& description) {
         clock.Set(kStart);
         WriteConfiguration(QuietConfiguration());
-        WriteTasks(BalloonTask(subject, description));
+        WriteTasks(ReminderTaskFile({{subject, kStart.addSecs(1), true, true, description}}));
         Start({"minimize"});
     }
     // Qt's balloon beside the tray icon, once it shows.

@@ -1,5 +1,6 @@
 #include "data/ValueForms.h"
 #include "support/ProgramFixture.h"
+#include "support/ReminderTasks.h"
 #include "ui/main/TaskCommands.h"
 
 #include <QApplication>
@@ -19,46 +20,24 @@
 
 namespace {
 
-using ValueForms::DaysFromDateTime;
 using ValueForms::DateTimeFromDays;
+using ValueForms::DaysFromDateTime;
 
 const QDateTime kStart(QDate(2026, 12, 15), QTime(9, 30));
-
-struct ReminderSpec {
-    const char* subject;
-    QDateTime time;
-    bool enabled = true;
-    bool sysTrayNotify = false;
-    const char* description = "";
-};
-
-QByteArray TaskFile(const std::vector<ReminderSpec>& tasks) {
-    QByteArray xml = "<ToDoData><TaskData>";
-    for (const ReminderSpec& t : tasks)
-        xml += "<ToDo><Subject>" + QString::fromUtf8(t.subject).toHtmlEscaped().toUtf8() +
-               "</Subject><Tab>0</Tab><UseDueDate>0</UseDueDate><DueDate>0</DueDate>"
-               "<Priority>1</Priority><Category>Work</Category><Reminder><Enabled>" +
-               (t.enabled ? "1" : "0") + "</Enabled><Time>" +
-               QByteArray::fromStdString(ValueForms::FormatDateTime(DaysFromDateTime(t.time))) +
-               "</Time><UseSound>1</UseSound><Sound>SOUND</Sound><SysTrayNotify>" +
-               (t.sysTrayNotify ? "1" : "0") + "</SysTrayNotify></Reminder><Description>" +
-               QByteArray(t.description) + "</Description><Attachment/><Completed>0</Completed>"
-               "</ToDo>";
-    return xml + "</TaskData><Categories><Category><Name>Work</Name><Image>3</Image>"
-                 "</Category></Categories><Tabs><ATab><Title>General</Title><Color>1</Color>"
-                 "</ATab></Tabs></ToDoData>\r\n";
-}
 
 class ProgramReminders : public TProgramFixture {
 protected:
     // Starts with the tasks' reminders not yet due: the test moves the
     // clock on to them.
-    void Make(const std::vector<ReminderSpec>& tasks,
+    // Every task plays the supplied beep.
+    void Make(std::vector<TReminderTask> tasks,
               const std::function<QByteArray(QByteArray)>& edit = {}) {
         clock.Set(kStart);
         soundPath = folder.Write("Beep.wav", SuppliedFile("Beep.wav"));
         WriteConfiguration(QuietConfiguration());
-        QByteArray xml = TaskFile(tasks).replace("SOUND", soundPath.toUtf8());
+        for (TReminderTask& task : tasks)
+            task.sound = soundPath;
+        const QByteArray xml = ReminderTaskFile(tasks);
         WriteTasks(edit ? edit(xml) : xml);
         Start();
     }
@@ -133,15 +112,14 @@ TEST_P(RemindAgain, ClosingSetsTheNextTimeFromTheMomentOfClosing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RemindAgain,
-    ::testing::Values(
-        ChoiceCase{"OneHour", QTime(14, 0), 5, Qt::Key_Return, true,
-                   QDateTime(kStart.date(), QTime(15, 0))},
-        ChoiceCase{"TwelveHoursRunsIntoTheNextDay", QTime(20, 0), 8, Qt::Key_Return, true,
-                   QDateTime(kStart.date().addDays(1), QTime(8, 0))},
-        ChoiceCase{"EscAnswersAsCloseDoes", QTime(14, 0), 1, Qt::Key_Escape, true,
-                   QDateTime(kStart.date(), QTime(14, 5))},
-        ChoiceCase{"DontRemindTurnsItOffAndKeepsTheTime", QTime(14, 0), 0, Qt::Key_Return,
-                   false, QDateTime()}),
+    ::testing::Values(ChoiceCase{"OneHour", QTime(14, 0), 5, Qt::Key_Return, true,
+                                 QDateTime(kStart.date(), QTime(15, 0))},
+                      ChoiceCase{"TwelveHoursRunsIntoTheNextDay", QTime(20, 0), 8, Qt::Key_Return,
+                                 true, QDateTime(kStart.date().addDays(1), QTime(8, 0))},
+                      ChoiceCase{"EscAnswersAsCloseDoes", QTime(14, 0), 1, Qt::Key_Escape, true,
+                                 QDateTime(kStart.date(), QTime(14, 5))},
+                      ChoiceCase{"DontRemindTurnsItOffAndKeepsTheTime", QTime(14, 0), 0,
+                                 Qt::Key_Return, false, QDateTime()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramReminders, WhileTheWindowIsOpenTheSoundRepeatsAndASecondTaskWaitsItsTurn) {
@@ -178,20 +156,22 @@ TEST_F(ProgramReminders, WhileTheWindowIsOpenTheSoundRepeatsAndASecondTaskWaitsI
 
 TEST_F(ProgramReminders, EditingFromTheWindowThenClosingAppliesTheChoiceAfterTheEdit) {
     Make({{"task", kStart.addSecs(1)}});
-    const bool answered = AnswerModal([this] { Tick(); }, [&](QWidget*) {
-        const bool edited = AnswerModal(
-            [&] { QTest::mouseClick(Window().EditBtn(), Qt::LeftButton); },
-            [&](QWidget* editor) {
-                EXPECT_EQ(editor, &windows->TaskForm());
-                // Arm the reminder for next week.
-                auto* date = editor->findChild<QDateEdit*>(QStringLiteral("ReminderDateDTP"));
-                date->setDate(kStart.date().addDays(7));
-                editor->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
-            });
-        EXPECT_TRUE(edited);
-        EXPECT_TRUE(Window().isVisible()) << "the reminder window stays open under the editor";
-        QTest::mouseClick(Window().CloseBtn(), Qt::LeftButton);
-    });
+    const bool answered = AnswerModal(
+        [this] { Tick(); },
+        [&](QWidget*) {
+            const bool edited = AnswerModal(
+                [&] { QTest::mouseClick(Window().EditBtn(), Qt::LeftButton); },
+                [&](QWidget* editor) {
+                    EXPECT_EQ(editor, &windows->TaskForm());
+                    // Arm the reminder for next week.
+                    auto* date = editor->findChild<QDateEdit*>(QStringLiteral("ReminderDateDTP"));
+                    date->setDate(kStart.date().addDays(7));
+                    editor->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+                });
+            EXPECT_TRUE(edited);
+            EXPECT_TRUE(Window().isVisible()) << "the reminder window stays open under the editor";
+            QTest::mouseClick(Window().CloseBtn(), Qt::LeftButton);
+        });
     ASSERT_TRUE(answered);
     EXPECT_TRUE(Reminder(0).Enabled());
     EXPECT_EQ(TimeOf(0), kStart.addSecs(1 + 5 * 60)) << "five minutes from the close";
@@ -199,11 +179,13 @@ TEST_F(ProgramReminders, EditingFromTheWindowThenClosingAppliesTheChoiceAfterThe
 
 TEST_F(ProgramReminders, ATaskRemovedWhileItsWindowIsOpenIsLeftAlone) {
     Make({{"goes", kStart.addSecs(1)}, {"stays", kStart.addSecs(3600)}});
-    const bool answered = AnswerModal([this] { Tick(); }, [&](QWidget*) {
-        Main().TaskCommands()->RemoveTask(files->Tasks().ToDoData().TaskData().ToDo(0));
-        EXPECT_FALSE(Window().EditBtn()->isEnabled());
-        QTest::mouseClick(Window().CloseBtn(), Qt::LeftButton);
-    });
+    const bool answered = AnswerModal([this] { Tick(); },
+                                      [&](QWidget*) {
+                                          Main().TaskCommands()->RemoveTask(
+                                              files->Tasks().ToDoData().TaskData().ToDo(0));
+                                          EXPECT_FALSE(Window().EditBtn()->isEnabled());
+                                          QTest::mouseClick(Window().CloseBtn(), Qt::LeftButton);
+                                      });
     ASSERT_TRUE(answered);
     ASSERT_EQ(files->Tasks().ToDoData().TaskData().Count(), 1);
     EXPECT_EQ(TimeOf(0), kStart.addSecs(3600)) << "the other task's reminder is untouched";

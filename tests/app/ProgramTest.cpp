@@ -3,6 +3,7 @@
 // icon, the title-strip move, and reminders fired by the running program.
 
 #include "support/FakeNotificationService.h"
+#include "support/ReminderTasks.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -11,8 +12,8 @@
 #include <QProcess>
 #include <QRect>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,23 +24,10 @@ QString RunTool(const QStringList& command, int timeoutMs = 5000) {
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
-// The supplied configuration without the welcome window, which would
-// cover the main window at every start.
-QByteArray QuietBackup() {
-    return SuppliedFile("Backup.xml").replace("<ShowWelcome>1</ShowWelcome>",
-                                              "<ShowWelcome>0</ShowWelcome>");
-}
-
 // A task file with one task whose reminder came due long ago.
 QByteArray DueReminderTasks(const char* subject, bool balloon) {
-    return "<ToDoData><TaskData><ToDo><Subject>" + QByteArray(subject) +
-           "</Subject><Tab>0</Tab><UseDueDate>0</UseDueDate><DueDate>0</DueDate>"
-           "<Priority>1</Priority><Category>Work</Category><Reminder><Enabled>1</Enabled>"
-           "<Time>46000</Time><UseSound>1</UseSound><Sound>Beep.wav</Sound><SysTrayNotify>" +
-           (balloon ? "1" : "0") +
-           "</SysTrayNotify></Reminder><Description>notes</Description><Attachment/>"
-           "<Completed>0</Completed></ToDo></TaskData><Categories/><Tabs><ATab><Title>General"
-           "</Title><Color>1</Color></ATab></Tabs></ToDoData>\r\n";
+    return ReminderTaskFile({{subject, ValueForms::DateTimeFromDays(46000), true, balloon,
+                              QStringLiteral("notes"), QStringLiteral("Beep.wav")}});
 }
 
 template <class Condition> bool WaitFor(Condition condition, int timeoutMs = 10000) {
@@ -60,10 +48,11 @@ protected:
     void SetUp() override {
         if (qEnvironmentVariable("DISPLAY").isEmpty())
             GTEST_SKIP() << "needs an X server (test.sh provides one)";
-        QFile::setPermissions(runtime.Root(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(runtime.Root(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         program = folder.Path("tasklume");
         ASSERT_TRUE(QFile::copy(QStringLiteral(TASKLUME_BINARY), program));
-        folder.Write("Backup.xml", QuietBackup());
+        folder.Write("Backup.xml", QuietConfiguration());
         folder.Write("DefaultTasks.xml", SuppliedFile("DefaultTasks.xml"));
     }
     void TearDown() override {
@@ -175,7 +164,7 @@ TEST_F(RealProgram, TerminationSavesBothFilesTheRegularWay) {
     ::kill(pid_t(process->processId()), SIGTERM);
     ASSERT_TRUE(process->waitForFinished(10000));
     EXPECT_EQ(process->exitCode(), 0);
-    EXPECT_EQ(folder.Read("Data.xml"), QuietBackup());
+    EXPECT_EQ(folder.Read("Data.xml"), QuietConfiguration());
     EXPECT_EQ(folder.Read("Tasks.xml"), SuppliedFile("DefaultTasks.xml"));
 }
 
@@ -196,7 +185,8 @@ TEST_F(RealProgram, AnUnreadableConfigurationWithoutFallbackIsFatal) {
     folder.Write("Tasks.xml", "<ToDoData/>");
     QProcess* process = Start();
     QStringList boxes;
-    ASSERT_TRUE(WaitFor([&] { return !(boxes = VisibleWindows(process, "Fatal error")).isEmpty(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return !(boxes = VisibleWindows(process, "Fatal error")).isEmpty(); }));
     // Answer the box as a user would: focus it and press Enter.
     EXPECT_TRUE(WaitFor([&] {
         const QPoint centre = WindowGeometry(boxes.first()).center();
@@ -249,8 +239,9 @@ TEST_F(RealProgram, AReminderThatCameDueWhileItWasNotRunningShowsAtOnce) {
     folder.Write("Tasks.xml", DueReminderTasks("call the plumber", false));
     QProcess* process = Start({"minimize"});
     QStringList reminders;
-    ASSERT_TRUE(WaitFor([&] { return !(reminders = VisibleWindows(process, "Reminder")).isEmpty(); }))
-        << "the first check after the start fires it, even in the tray";
+    ASSERT_TRUE(WaitFor([&] {
+        return !(reminders = VisibleWindows(process, "Reminder")).isEmpty();
+    })) << "the first check after the start fires it, even in the tray";
     // Esc answers "5 minutes"; the answer is saved with the rest.
     RunTool({"xdotool", "windowactivate", "--sync", reminders.first()});
     RunTool({"xdotool", "key", "Escape"});
@@ -338,12 +329,12 @@ TEST_F(RealProgram, TheLogOnEntryIsValidAndStartsTheProgramHiddenInTheTray) {
     ASSERT_TRUE(QDir().mkpath(programFolder));
     const QString installed = programFolder + "/tasklume";
     ASSERT_TRUE(QFile::copy(QStringLiteral(TASKLUME_BINARY), installed));
-    QByteArray configuration = QuietBackup();
+    QByteArray configuration = QuietConfiguration();
     configuration.replace("<OnStartup>0</OnStartup>", "<OnStartup>1</OnStartup>");
     for (const char* name : {"Data.xml", "Backup.xml"}) {
         QFile file(programFolder + "/" + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(name == QLatin1String("Data.xml") ? configuration : QuietBackup());
+        file.write(name == QLatin1String("Data.xml") ? configuration : QuietConfiguration());
     }
     QFile::copy(folder.Path("DefaultTasks.xml"), programFolder + "/DefaultTasks.xml");
     program = installed;

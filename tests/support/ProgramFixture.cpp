@@ -29,15 +29,9 @@ TProgramFixture::TProgramFixture() {
     auto recordingSound = std::make_unique<TRecordingSound>();
     sound = recordingSound.get();
     parts.sound = std::move(recordingSound);
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        parts.hotKeys = std::make_unique<TXcbHotKeyGrabber>(x11->connection());
+    parts.hotKeys = std::make_unique<TXcbHotKeyGrabber>(TXcbHotKeyGrabber::SessionConnection());
     parts.autoStarter = std::make_unique<TXdgAutoStarter>(QStringLiteral("/opt/tasklume/tasklume"));
     services = std::make_unique<TPlatformServices>(std::move(parts));
-}
-
-QByteArray TProgramFixture::QuietConfiguration() {
-    return SuppliedFile("Backup.xml").replace("<ShowWelcome>1</ShowWelcome>",
-                                              "<ShowWelcome>0</ShowWelcome>");
 }
 
 TProgramFixture::~TProgramFixture() {

@@ -2,15 +2,15 @@
 
 #include "app/ProgramWindows.h"
 #include "data/DataFiles.h"
-#include "support/ManualClock.h"
 #include "reminders/SchedulerU.h"
 #include "reminders/YellowF.h"
-#include "system/HotKeyU.h"
-#include "system/LiveUpdaterU.h"
+#include "support/ManualClock.h"
 #include "support/RecordingShell.h"
 #include "support/RecordingSound.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestFiles.h"
+#include "system/HotKeyU.h"
+#include "system/LiveUpdaterU.h"
 #include "system/PlatformServices.h"
 
 #include <QStringList>
@@ -35,9 +35,6 @@ protected:
     TProgramFixture();
     ~TProgramFixture() override;
 
-    // The supplied configuration without the welcome window, which would
-    // otherwise open over every start. The fixture starts with it.
-    static QByteArray QuietConfiguration();
     // Puts a task file (or a configuration) into the data folder before
     // the program starts.
     void WriteTasks(const QByteArray& xml) const;

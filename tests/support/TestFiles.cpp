@@ -38,6 +38,11 @@ QByteArray SuppliedFile(const char* name) {
     return file.readAll();
 }
 
+QByteArray QuietConfiguration() {
+    return SuppliedFile("Backup.xml")
+        .replace("<ShowWelcome>1</ShowWelcome>", "<ShowWelcome>0</ShowWelcome>");
+}
+
 QString SuppliedHelpFolder() {
     return QStringLiteral(TASKLUME_HELP_DIR);
 }

@@ -24,5 +24,8 @@ private:
 
 // A file supplied with the program (resources/), byte for byte.
 QByteArray SuppliedFile(const char* name);
+// The supplied configuration without the welcome window, which would
+// otherwise open over the main window at every start.
+QByteArray QuietConfiguration();
 // The folder of the program's help pages (help/).
 QString SuppliedHelpFolder();

@@ -18,11 +18,6 @@ namespace {
 
 using namespace VirtualKeys;
 
-xcb_connection_t* ProgramConnection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 void Press(const QString& keys) {
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
 }
@@ -67,9 +62,9 @@ private:
 class HotKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!ProgramConnection())
+        if (!TXcbHotKeyGrabber::SessionConnection())
             GTEST_SKIP() << "needs an X server (test.sh provides one)";
-        grabber = std::make_unique<TXcbHotKeyGrabber>(ProgramConnection());
+        grabber = std::make_unique<TXcbHotKeyGrabber>(TXcbHotKeyGrabber::SessionConnection());
         hotKeys = std::make_unique<THotKeys>(*grabber);
     }
     void TearDown() override {
@@ -116,9 +111,7 @@ TEST_F(HotKeys, ACombinationAnotherProgramHoldsIsRefusedAndAReleasedOneIsFreeAga
     TOtherClient other;
     ASSERT_TRUE(other.Grab(ToKeysym(0x76), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT)); // F7
     hotKeys->SetWindowHandle(&window);
-    EXPECT_EQ(ErrorOf([&] {
-                  hotKeys->AddHotKey(0x76, kCtrlModifier | kShiftModifier, [] {});
-              }),
+    EXPECT_EQ(ErrorOf([&] { hotKeys->AddHotKey(0x76, kCtrlModifier | kShiftModifier, [] {}); }),
               THotKeys::kRefusedError);
     EXPECT_EQ(hotKeys->Count(), 0);
 

@@ -5,10 +5,9 @@
 #include "system/linux/SoundEffectPlayer.h"
 #include "system/linux/XcbHotKeyGrabber.h"
 #include "system/linux/XdgAutoStarter.h"
+#include "system/null/NullServices.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include "system/null/NullServices.h"
 
 namespace {
 
@@ -26,18 +25,11 @@ bool HasDesktop(const QString& platformName) {
 
 } // namespace
 
-// The X11 connection of the session, when there is one: under the
-// offscreen platform the interface exists but has no connection.
-static xcb_connection_t* X11Connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 std::unique_ptr<TPlatformServices> TPlatformServices::ForPlatform(const QString& platformName) {
     Parts parts;
     if (HasX11(platformName)) {
         parts.placement = std::make_unique<TFormPos>();
-        parts.hotKeys = std::make_unique<TXcbHotKeyGrabber>(X11Connection());
+        parts.hotKeys = std::make_unique<TXcbHotKeyGrabber>(TXcbHotKeyGrabber::SessionConnection());
     }
     if (HasDesktop(platformName)) {
         parts.shell = std::make_unique<TDesktopShell>();

@@ -3,11 +3,11 @@
 #include "util/VirtualKeys.h"
 
 #include <QCoreApplication>
-#include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-
+#include <QGuiApplication>
 #include <cstdlib>
 #include <memory>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 
 namespace {
 
@@ -23,6 +23,11 @@ struct TFree {
 };
 
 } // namespace
+
+xcb_connection_t* TXcbHotKeyGrabber::SessionConnection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
 
 TXcbHotKeyGrabber::TXcbHotKeyGrabber(xcb_connection_t* connection, QObject* parent)
     : THotKeyGrabber(parent), connection_(connection) {

@@ -21,6 +21,10 @@ public:
     // The connection of the program's X11 session, or null where there is
     // none (then nothing can be taken).
     explicit TXcbHotKeyGrabber(xcb_connection_t* connection, QObject* parent = nullptr);
+    // The X11 connection of this session; null without one (a Wayland
+    // session without X11, or the offscreen platform, whose X11 interface
+    // has no connection).
+    static xcb_connection_t* SessionConnection();
     ~TXcbHotKeyGrabber() override;
 
     bool Available() const override;

@@ -814,6 +814,30 @@ void DrawProductLogo(QPainter& p) {
                   QStringLiteral("to-do lists and reminders"), 11, WindowBlue, 0});
 }
 
+// A gold bell ringing, with its clapper below.
+void DrawReminderBell(QPainter& p) {
+    QPainterPath bell;
+    bell.moveTo(6, 24);
+    bell.cubicTo(9, 21, 8, 16, 9, 12);
+    bell.cubicTo(10, 7, 13, 5, 16, 5);
+    bell.cubicTo(19, 5, 22, 7, 23, 12);
+    bell.cubicTo(24, 16, 23, 21, 26, 24);
+    bell.closeSubpath();
+    QLinearGradient gold(0, 5, 0, 24);
+    gold.setColorAt(0, QColor(255, 226, 110));
+    gold.setColorAt(1, QColor(222, 160, 24));
+    p.setPen(QPen(QColor(140, 94, 10), 1.3));
+    p.setBrush(gold);
+    p.drawPath(bell);
+    p.drawRoundedRect(QRectF(5, 23.5, 22, 3), 1.5, 1.5);
+    p.drawEllipse(QRectF(13.5, 26, 5, 4.5));
+    p.drawEllipse(QRectF(14.5, 2.5, 3, 3));
+    // Ringing marks on both sides.
+    p.setPen(QPen(QColor(200, 60, 40), 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(1, 7, 6, 12), 100 * 16, 160 * 16);
+    p.drawArc(QRectF(25, 7, 6, 12), -80 * 16, 160 * 16);
+}
+
 // A rounded teal square with a white "K", and the maker's name beside it.
 void DrawMakerLogo(QPainter& p) {
     const QRectF emblem(2.5, 4.5, 35, 35);
@@ -935,6 +959,7 @@ enum class TPixmapKey {
     ProductLogo,
     MakerLogo,
     MenuBarLogo,
+    ReminderBell,
     FirstWelcomeIcon, // the welcome pictures follow in the order of WelcomePicture
 };
 
@@ -1030,6 +1055,10 @@ QPixmap ProductLogo() {
 
 QPixmap MakerLogo() {
     return CachedPixmap(TPixmapKey::MakerLogo, MakerLogoSize, DrawMakerLogo);
+}
+
+QPixmap ReminderBell() {
+    return CachedPixmap(TPixmapKey::ReminderBell, QSize(32, 32), DrawReminderBell);
 }
 
 QPixmap MenuBarLogo() {

@@ -50,6 +50,8 @@ QPixmap ProductLogo();
 QPixmap MakerLogo();
 // The same, small enough for the right end of the menu bar (68 x 20).
 QPixmap MenuBarLogo();
+// The reminder window's header picture, a ringing bell (32 x 32).
+QPixmap ReminderBell();
 QPixmap WelcomeIcon(WelcomePicture picture); // 32 x 32
 
 QIcon ToolbarIcon(ToolbarPicture picture); // 32 x 32

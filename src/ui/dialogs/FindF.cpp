@@ -30,7 +30,6 @@ constexpr int FormWidth = 403;
 constexpr int Margin = 10;
 constexpr QSize ButtonSize(75, 25);
 constexpr int SubjectColumnWidth = 220;
-constexpr TColor Cream = MakeColor(255, 251, 240);
 
 // The body below the header and inside the outline.
 constexpr int BodyWidth = FormWidth - 2;
@@ -272,7 +271,7 @@ void TFindForm::CreateResultsArea() {
     noTaskGradient_ = new TDaGradient(daNoTaskPanel_);
     noTaskGradient_->setGeometry(daNoTaskPanel_->rect().adjusted(1, 1, -1, -1));
     noTaskGradient_->SetColorStart(SystemWindowColor());
-    noTaskGradient_->SetColorEnd(ToQColor(Cream));
+    noTaskGradient_->SetColorEnd(ToQColor(kCream));
     noTaskGradient_->SetIsHorizontal(false);
     auto* noTaskLabel = new QLabel(QStringLiteral("No Tasks Found"), daNoTaskPanel_);
     QFont font = noTaskLabel->font();

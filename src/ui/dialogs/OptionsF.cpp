@@ -9,6 +9,7 @@
 #include "ui/dialogs/HotKeyEdit.h"
 #include "util/VirtualKeys.h"
 #include "widgets/DaColors.h"
+#include "widgets/ObjectNames.h"
 #include "widgets/PlainLabel.h"
 
 #include <QButtonGroup>
@@ -29,11 +30,6 @@ constexpr QSize kButtonSize(75, 25);
 // Codes below this are no key: nothing, or a modifier pressed alone.
 constexpr int kFirstKey = 20;
 const QString kNone = QStringLiteral("None");
-
-template <class Widget> Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // A gear over a blue square, for the header.
 QPixmap OptionsPicture() {
@@ -112,7 +108,8 @@ QWidget* TOptionsForm::CreateGeneralPage() {
     connect(hotKeyEdit_, &THotKeyEdit::keyDown, this, &TOptionsForm::HotKeyEditKeyDown);
     connect(hotKeyEdit_, &THotKeyEdit::keyUp, this, &TOptionsForm::HotKeyEditKeyUp);
 
-    updateCB_ = Named(new QCheckBox(QStringLiteral("Auto check for updates on startup")), "UpdateCB");
+    updateCB_ =
+        Named(new QCheckBox(QStringLiteral("Auto check for updates on startup")), "UpdateCB");
     layout->addWidget(updateCB_);
     layout->addStretch();
     return page;
@@ -121,12 +118,15 @@ QWidget* TOptionsForm::CreateGeneralPage() {
 QWidget* TOptionsForm::CreateAppearancePage() {
     auto* page = Named(new QWidget, "AppearancePage");
     auto* layout = new QVBoxLayout(page);
-    stickWindowCB_ = Named(new QCheckBox(QStringLiteral("Stick window to screen borders when near them")),
-                           "StickWindowCB");
-    alwaysOnTopCB_ = Named(new QCheckBox(QStringLiteral("Keep window always on top")), "AlwaysOnTopCB");
+    stickWindowCB_ =
+        Named(new QCheckBox(QStringLiteral("Stick window to screen borders when near them")),
+              "StickWindowCB");
+    alwaysOnTopCB_ =
+        Named(new QCheckBox(QStringLiteral("Keep window always on top")), "AlwaysOnTopCB");
     // Kept, never shown: it carries the fade setting through OK unchanged.
-    specialFxCB_ = Named(new QCheckBox(QStringLiteral("Use Special FX to enhance user's experience")),
-                         "SpecialFxCB");
+    specialFxCB_ =
+        Named(new QCheckBox(QStringLiteral("Use Special FX to enhance user's experience")),
+              "SpecialFxCB");
     specialFxCB_->setVisible(false);
     layout->addWidget(stickWindowCB_);
     layout->addWidget(alwaysOnTopCB_);

@@ -2,6 +2,7 @@
 
 #include "data/ValueForms.h"
 #include "system/SoundPlayer.h"
+#include "ui/common/Pictures.h"
 #include "util/Clock.h"
 #include "util/TextLines.h"
 #include "widgets/DaColors.h"
@@ -13,8 +14,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -23,38 +22,6 @@ namespace {
 constexpr QSize kFormSize(340, 330);
 constexpr int kMargin = 10;
 constexpr QSize kButtonSize(75, 25);
-constexpr TColor kCream = MakeColor(255, 251, 240);
-
-// A bell with a small clapper, for the header.
-QPixmap BellPicture() {
-    const qreal ratio = qApp->devicePixelRatio();
-    QPixmap picture(QSize(32, 32) * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath bell;
-    bell.moveTo(6, 24);
-    bell.cubicTo(9, 21, 8, 16, 9, 12);
-    bell.cubicTo(10, 7, 13, 5, 16, 5);
-    bell.cubicTo(19, 5, 22, 7, 23, 12);
-    bell.cubicTo(24, 16, 23, 21, 26, 24);
-    bell.closeSubpath();
-    QLinearGradient gold(0, 5, 0, 24);
-    gold.setColorAt(0, QColor(255, 226, 110));
-    gold.setColorAt(1, QColor(222, 160, 24));
-    painter.setPen(QPen(QColor(140, 94, 10), 1.3));
-    painter.setBrush(gold);
-    painter.drawPath(bell);
-    painter.drawRoundedRect(QRectF(5, 23.5, 22, 3), 1.5, 1.5);
-    painter.drawEllipse(QRectF(13.5, 26, 5, 4.5));
-    painter.drawEllipse(QRectF(14.5, 2.5, 3, 3));
-    // Ringing marks on both sides.
-    painter.setPen(QPen(QColor(200, 60, 40), 1.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(QRectF(1, 7, 6, 12), 100 * 16, 160 * 16);
-    painter.drawArc(QRectF(25, 7, 6, 12), -80 * 16, 160 * 16);
-    return picture;
-}
 
 // The read-only boxes have the colour of a button, not of a field.
 void MakeReadOnly(QWidget* box) {
@@ -71,7 +38,7 @@ TReminderForm::TReminderForm(TSoundPlayer& sound, const TClock& clock, QWidget* 
     setWindowTitle(QStringLiteral("Reminder"));
     SetTitle(QStringLiteral("Reminder!"));
     SetSubTitle(QStringLiteral("Pay attention, to this!"));
-    SetIcon(BellPicture());
+    SetIcon(Pictures::ReminderBell());
     resize(kFormSize);
     QPalette palette = Body()->palette();
     palette.setColor(QPalette::Window, ToQColor(kCream));

@@ -1,6 +1,7 @@
 #include "ui/common/Pictures.h"
 #include "ui/dialogs/IconListDelegate.h"
 #include "ui/dialogs/TaskF.h"
+#include "widgets/ObjectNames.h"
 #include "widgets/PlainLabel.h"
 
 #include <QButtonGroup>
@@ -26,11 +27,6 @@
 namespace {
 
 constexpr int SmallButtonSize = 22;
-
-template <class Widget> Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QPushButton* SmallButton(const QString& caption, const char* name, bool flat) {
     auto* button = Named(new QPushButton(caption), name);

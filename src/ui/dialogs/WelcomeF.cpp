@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr QColor Cream(255, 251, 240);
 constexpr QColor SkyBlue(166, 202, 240);
 constexpr QColor Navy(0, 0, 128);
 
@@ -54,7 +53,7 @@ QFont LinkFont() {
 } // namespace
 
 TWelcomeForm::TWelcomeForm(TDataFiles& files, TShell& shell, QWidget* parent)
-    : TPlainDialog(QStringLiteral("Welcome"), ClientSize, Cream, parent), files_(files),
+    : TPlainDialog(QStringLiteral("Welcome"), ClientSize, ToQColor(kCream), parent), files_(files),
       shell_(shell) {
     setObjectName(QStringLiteral("WelcomeForm"));
     CreateControls();

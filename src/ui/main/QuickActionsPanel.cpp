@@ -11,7 +11,6 @@ namespace {
 
 const QString kTitleHint = QStringLiteral("Click to hide/show Quick Actions panel");
 constexpr TColor kStripColor = MakeColor(140, 170, 230);
-constexpr TColor kCream = MakeColor(255, 251, 240);
 constexpr TColor kCommandHover = MakeColor(255, 128, 64);
 constexpr TColor kWindowBlue = MakeColor(1, 72, 178);
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr TColor kCream = MakeColor(255, 251, 240);
 constexpr TColor kMediumGrey = MakeColor(160, 160, 160);
 
 } // namespace
