@@ -81,6 +81,9 @@ fi
 elapsed=$(($(date +%s) - started))
 printf '== Finished in %dm%02ds\n' $((elapsed / 60)) $((elapsed % 60))
 if ((${#failed[@]})); then
+    # The end of a long log is what gets read: the failed tests come last.
+    [[ " ${failed[*]} " == *" tests "* ]] && tl_report_failed_tests build
+    [[ " ${failed[*]} " == *" sanitizer tests "* ]] && tl_report_failed_tests build-asan
     echo "FAILED: ${failed[*]}" >&2
     exit 1
 fi

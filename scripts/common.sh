@@ -133,3 +133,26 @@ tl_stop_session_bus() {
     unset DBUS_SESSION_BUS_ADDRESS
     return 0
 }
+
+# tl_report_failed_tests <build folder>
+# Repeats the end of the output of each test that failed in the folder's
+# last ctest run, then names them all on one line.
+tl_report_failed_tests() {
+    local dir=$1
+    local failed_list="$dir/Testing/Temporary/LastTestsFailed.log"
+    local log="$dir/Testing/Temporary/LastTest.log"
+    [[ -s "$failed_list" ]] || return 0
+    local number name names=()
+    while IFS=: read -r number name; do
+        names+=("$name")
+        echo "-- Output of $name ($dir):"
+        [[ -f "$log" ]] || continue
+        # Each test's output sits between its "Test: <name>" line and the
+        # following "Test time" line.
+        awk -v name="$name" '
+            $0 ~ / Test: / && substr($0, index($0, "Test: ") + 6) == name { inside = 1; next }
+            inside && /^"?Test time/ { inside = 0 }
+            inside { print }' "$log" | tail -n 30
+    done <"$failed_list"
+    echo "== Failed in $dir: ${names[*]}"
+}
