@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_packages=(
-  qt6-base-dev qt6-multimedia-dev libpugixml-dev
+  qt6-base-dev qt6-multimedia-dev qt6-svg-dev libpugixml-dev
   libx11-dev libxcb1-dev libxcb-keysyms1-dev libxkbcommon-dev
   pkgconf cmake g++ make ccache
   libgtest-dev libbenchmark-dev
@@ -13,7 +13,7 @@ build_packages=(
 run_packages=(xvfb xauth openbox)
 test_packages=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick trayer openbox
-  dbus dbus-x11 poppler-utils sox desktop-file-utils libxml2-utils time
+  dbus dbus-x11 poppler-utils sox desktop-file-utils libxml2-utils time python3
   clang libclang-rt-14-dev
   fonts-wqy-microhei # Chinese glyphs, so printed Chinese text can be read back
 )

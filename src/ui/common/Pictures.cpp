@@ -1077,15 +1077,21 @@ QPixmap WelcomeIcon(WelcomePicture picture) {
     return CachedPixmap(key, WelcomeIconSize, WelcomePainters.at(index));
 }
 
+void PaintAppIcon(QPainter& painter, int size) {
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.scale(qreal(size) / LogoSize.width(), qreal(size) / LogoSize.height());
+    // Small sizes leave out the lines on the note and draw a bolder check.
+    DrawLogo(painter, size >= 32);
+    painter.restore();
+}
+
 QIcon AppIcon() {
     TPictureCache& cache = Cache();
     if (cache.AppIcon.isNull()) {
         for (const int size : {16, 22, 24, 32, 48, 64}) {
-            // Small sizes leave out the lines on the note and draw a bolder check.
-            AddToIcon(cache.AppIcon, QSize(size, size), [size](QPainter& p) {
-                p.scale(qreal(size) / LogoSize.width(), qreal(size) / LogoSize.height());
-                DrawLogo(p, size >= 32);
-            });
+            AddToIcon(cache.AppIcon, QSize(size, size),
+                      [size](QPainter& p) { PaintAppIcon(p, size); });
         }
     }
     return cache.AppIcon;

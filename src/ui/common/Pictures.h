@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QPainter;
+
 // The program's pictures, drawn in code in the window's blue palette. Each
 // is drawn once, on first use, for the primary screen's pixel ratio and then
 // served from a cache; the sizes below are in device-independent pixels.
@@ -41,6 +43,11 @@ QPixmap NoteSizeGrip();
 
 QPixmap Logo();  // 48 x 48
 QIcon AppIcon(); // 16, 22, 24, 32, 48 and 64 pixels
+
+// Paints the program icon into the square (0, 0, size, size) of the
+// painter's coordinates, as AppIcon draws it at that size. The installed
+// icon files are made with it, so the desktop shows the program's own icon.
+void PaintAppIcon(QPainter& painter, int size);
 
 // The logo with the program's name beside it, on a transparent ground
 // (230 x 52): the welcome window's band and the top of the About window.
