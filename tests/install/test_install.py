@@ -15,6 +15,9 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from desktop_entry import exec_arguments, read_entry  # noqa: E402
+
 SOURCE = Path(sys.argv[1]).resolve()
 BUILD = Path(sys.argv[2]).resolve()
 PNG_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
@@ -41,62 +44,6 @@ def uninstall(prefix, home):
                XDG_CONFIG_DIRS=str(home / "xdg"))
     return run(["cmake", "-D", f"TASKLUME_PREFIX={prefix}", "-P",
                 str(SOURCE / "packaging" / "Uninstall.cmake")], env=env)
-
-
-STRING_ESCAPES = {"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}
-
-
-def unescape_string(value):
-    """A string value with its escapes undone, strictly as GLib reads it: an
-    unknown escape makes the whole entry unreadable for the desktop."""
-    text, i = "", 0
-    while i < len(value):
-        if value[i] == "\\":
-            escaped = value[i + 1:i + 2]
-            assert escaped in STRING_ESCAPES, f"invalid escape \\{escaped} in {value!r}"
-            text += STRING_ESCAPES[escaped]
-            i += 2
-        else:
-            text += value[i]
-            i += 1
-    return text
-
-
-def desktop_entry(path):
-    """The keys of the [Desktop Entry] group, with the string escapes undone."""
-    values = {}
-    for line in path.read_text(encoding="utf-8").splitlines():
-        if "=" in line and not line.startswith(("#", "[")):
-            key, value = line.split("=", 1)
-            values[key] = unescape_string(value)
-    return values
-
-
-def exec_arguments(exec_value):
-    """Splits an Exec value as a desktop launcher does: arguments apart by
-    blanks, double-quoted ones with a backslash before each of " ` $ \\, and
-    %% for a percent sign."""
-    assert "%" not in exec_value.replace("%%", ""), f"field code in {exec_value!r}"
-    arguments, current, quoted, i = [], None, False, 0
-    while i < len(exec_value):
-        char = exec_value[i]
-        if quoted and char == "\\" and exec_value[i + 1:i + 2] in ['"', "`", "$", "\\"]:
-            current += exec_value[i + 1]
-            i += 1
-        elif char == '"':
-            quoted = not quoted
-            current = current or ""
-        elif char == " " and not quoted:
-            if current is not None:
-                arguments.append(current)
-            current = None
-        else:
-            current = (current or "") + char
-        i += 1
-    assert not quoted, f"unbalanced quotes in {exec_value!r}"
-    if current is not None:
-        arguments.append(current)
-    return [argument.replace("%%", "%") for argument in arguments]
 
 
 def png_size(path):
@@ -137,7 +84,7 @@ class InstallTest(unittest.TestCase):
 
                 entry_path = prefix / "share" / "applications" / "tasklume.desktop"
                 run(["desktop-file-validate", str(entry_path)])
-                entry = desktop_entry(entry_path)
+                entry = read_entry(entry_path)
                 self.assertEqual(exec_arguments(entry["Exec"]), [str(executable)])
                 self.assertEqual(entry["TryExec"], str(executable))
                 self.assertEqual(entry["Icon"], "tasklume")
@@ -211,7 +158,7 @@ class InstallTest(unittest.TestCase):
         # A staging folder is no earlier install: nothing is copied there.
         (stage / "usr" / "share" / "tasklume" / "Tasks.xml").write_text("<ToDoData/>")
         cmake_install("/usr", destdir=stage)
-        entry = desktop_entry(stage / "usr" / "share" / "applications" / "tasklume.desktop")
+        entry = read_entry(stage / "usr" / "share" / "applications" / "tasklume.desktop")
         self.assertEqual(exec_arguments(entry["Exec"]), ["/usr/share/tasklume/tasklume"])
         self.assertEqual(os.readlink(stage / "usr" / "bin" / "tasklume"), "../share/tasklume/tasklume")
         self.assertTrue((stage / "usr" / "share" / "icons" / "hicolor" / "256x256" / "apps"
