@@ -37,7 +37,7 @@ BUILD = Path(sys.argv[2]).resolve()
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 HOT_KEY = "ctrl+alt+t"  # the supplied combination, Ctrl+Alt+T
 # Tasks in a tab of their own that make a save take long enough to be cut.
-BULK_TASKS = 40000
+BULK_TASKS = 100000
 
 
 def day_offset_hours():
@@ -136,7 +136,8 @@ class UserDayTest(unittest.TestCase):
         with open(self.home / "program.log", "ab") as log:
             self.program = subprocess.Popen(exec_arguments(entry["Exec"]), env=self.env,
                                             stdout=log, stderr=log)
-        self.app = self.desktop.application("Tasklume")
+        # A program built with the sanitizers takes a while to come up.
+        self.app = self.desktop.application("Tasklume", timeout=60)
         self.main = self.desktop.window(self.app, "Tasklume")
         self.dismiss_welcome()
 
@@ -230,6 +231,10 @@ class UserDayTest(unittest.TestCase):
             shot = BUILD / "Testing" / "user-day-failure.png"
             subprocess.run(["import", "-window", "root", str(shot)], env=self.env)
             print(f"\nThe screen at the failure: {shot}", file=sys.stderr)
+            log = self.home / "program.log"
+            if log.exists():
+                print("The end of the program's output:\n" +
+                      "\n".join(log.read_text(errors="replace").splitlines()[-40:]), file=sys.stderr)
             raise
 
     def live_the_day(self):
@@ -358,21 +363,27 @@ class UserDayTest(unittest.TestCase):
 
         self.start_from_menu()
         self.choose_tab("General")
-        for attempt in range(5):
+        # The kill must come while the save runs; a save that ends between
+        # two looks is followed by another one.
+        for attempt in range(1, 11):
             subject = f"Pay the rent {attempt}"
+            before_save = os.stat(self.tasks_file)
             self.desktop.key("ctrl+n")
             self.desktop.window(self.app, "Add New Task")
             self.desktop.type(subject)
             self.desktop.key("Return")
-            if self.kill_while_saving(subject):
-                print(f"killed during the save of the try {attempt + 1}", file=sys.stderr)
+            outcome = self.kill_while_saving(before_save)
+            if outcome == "killed" and subject not in task_file_subjects(self.tasks_file):
+                print(f"killed during the save of try {attempt}", file=sys.stderr)
                 break
-            # The save ended before the kill could reach it: once more.
             before = set(task_file_subjects(self.tasks_file))
-            self.start_from_menu()
-            self.choose_tab("General")
+            if outcome == "killed":  # just after the save after all
+                self.start_from_menu()
+                self.choose_tab("General")
+            else:
+                self.desktop.window_gone(self.app, "Add New Task")
         else:
-            self.fail("no save could be interrupted in five tries")
+            self.fail("no save could be interrupted in ten tries")
 
         after = set(task_file_subjects(self.tasks_file))
         self.assertLessEqual(before, after, "tasks lost by the kill")
@@ -382,17 +393,20 @@ class UserDayTest(unittest.TestCase):
         self.assertIsNone(self.find_window_or_none("Error"))
         self.assertIsNone(self.find_window_or_none("Fatal error"))
 
-    def kill_while_saving(self, subject):
-        """Kills the program the moment it has the task file open for writing,
-        and tells whether the save was still under way then: the task file
-        on disk is the one from before the new task."""
+    def kill_while_saving(self, before_save):
+        """Kills the program the moment it has the task file's replacement
+        open ("killed"), unless the task file is replaced before a look
+        catches the save ("missed")."""
         fd_folder = Path(f"/proc/{self.program.pid}/fd")
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
             if self.writes_task_file(fd_folder):
                 self.program.send_signal(signal.SIGKILL)
                 self.program.wait()
-                return subject not in task_file_subjects(self.tasks_file)
+                return "killed"
+            now = os.stat(self.tasks_file)
+            if (now.st_ino, now.st_mtime_ns) != (before_save.st_ino, before_save.st_mtime_ns):
+                return "missed"
             time.sleep(0.0005)
         self.fail("the program never saved after the task was added")
 
@@ -400,10 +414,14 @@ class UserDayTest(unittest.TestCase):
         """Whether the program has a file open that becomes the task file: a
         temporary one beside it, named or unnamed."""
         try:
-            links = [os.readlink(fd_folder / fd) for fd in os.listdir(fd_folder)]
+            descriptors = os.listdir(fd_folder)
         except OSError:
             return False
-        for link in links:
+        for descriptor in descriptors:
+            try:
+                link = os.readlink(fd_folder / descriptor)
+            except OSError:  # closed meanwhile
+                continue
             path = Path(link.removesuffix(" (deleted)"))
             if path.parent == self.folder and (path.name.startswith("Tasks.xml.") or
                                                path.name.startswith("#")):
