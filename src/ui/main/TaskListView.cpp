@@ -1,5 +1,6 @@
 #include "ui/main/TaskListView.h"
 
+#include "widgets/AccessibleNames.h"
 #include "widgets/DaColors.h"
 
 #include <QHeaderView>
@@ -25,6 +26,10 @@ protected:
 
 TTaskListView::TTaskListView(QWidget* parent) : QTreeView(parent) {
     setObjectName(QStringLiteral("TheToDoList"));
+    NameControl(this, QStringLiteral("Tasks"),
+                QStringLiteral("The tasks of the current tab. Space marks the current task as "
+                               "finished or unfinished, Enter edits it, Delete deletes the "
+                               "selected tasks, + adds a task"));
     setFrameShape(QFrame::NoFrame);
     setRootIsDecorated(false);
     setIndentation(0);
