@@ -16,6 +16,7 @@ test_packages=(
   dbus dbus-x11 poppler-utils sox desktop-file-utils libxml2-utils time
   clang libclang-rt-14-dev
   fonts-wqy-microhei # Chinese glyphs, so printed Chinese text can be read back
+  python3-pyatspi at-spi2-core # the accessibility tree as screen readers read it
 )
 
 wanted=("${build_packages[@]}")
