@@ -102,7 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{Kind::MenuButton, Qt::Key_Down, Qt::NoModifier, 0}),
     [](const ::testing::TestParamInfo<KeyCase>& info) {
         return std::to_string(info.index) + "_" + KindName(info.param.kind) + "_" +
-               QKeySequence(info.param.key).toString().toStdString() +
+               QKeySequence(QKeyCombination(info.param.modifiers, info.param.key))
+                   .toString()
+                   .replace(QLatin1Char('+'), QLatin1Char('_'))
+                   .toStdString() +
                (info.param.presses ? "_presses" : "_ignored");
     });
 
