@@ -67,6 +67,32 @@ TEST_F(KeyboardAndScreenReaders, TheWindowOpensInTheListAndTabGoesRoundItInReadi
     EXPECT_EQ(TabRound(), (QStringList{"TheTabSet", "ProjRollover", "IWantToTitle", "DaRollover1",
                                        "DaSortByPanel", "DaCategoryPanel", "TheToDoList"}))
         << "the folded quick actions are passed by";
+
+    WriteConfiguration(
+        QuietConfiguration().replace("<WebSite/>", "<WebSite>korvane.example</WebSite>"));
+    Start();
+    EXPECT_EQ(TabRound(), (QStringList{"TheTabSet", "ProjRollover", "IWantToTitle", "Label2",
+                                       "Label3", "Label4", "DaRollover1", "MenuLogo",
+                                       "DaSortByPanel", "DaCategoryPanel", "TheToDoList"}))
+        << "the maker's logo, while it leads to the web site";
+}
+
+TEST_F(KeyboardAndScreenReaders, TheListActsOnlyOnARowTheEyeCanSee) {
+    Make();
+    ASSERT_EQ(Focus(), View());
+    EXPECT_TRUE(View()->SelectedRows().isEmpty());
+    QTest::keyClick(View(), Qt::Key_Space);
+    EXPECT_FALSE(List()->VisibleTasks()[0].Completed()) << "no row was chosen to tick";
+    QTest::keyClick(View(), Qt::Key_Down);
+    EXPECT_EQ(View()->SelectedRows(), QList<int>{0}) << "the first Down chooses the first row";
+
+    List()->RefreshTaskList();
+    Child("DaCategoryPanel")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Focus(), Qt::Key_Tab);
+    ASSERT_EQ(Focus(), View());
+    EXPECT_EQ(View()->SelectedRows(), QList<int>{0}) << "coming in by Tab chooses a row";
+    QTest::keyClick(View(), Qt::Key_Space);
+    EXPECT_TRUE(List()->VisibleTasks()[0].Completed()) << "the row that shows is ticked";
 }
 
 TEST_F(KeyboardAndScreenReaders, TheArrowKeysChooseATabAndCtrlPageKeysDoSoFromAnywhere) {

@@ -72,6 +72,7 @@ TMainForm::TMainForm(TDataFiles& files, const TClock& clock, TPlatformServices& 
     BuildControls();
     BuildTray();
     BindCommands();
+    SetKeyboardOrder();
 }
 
 TMainForm::~TMainForm() {
@@ -118,15 +119,16 @@ void TMainForm::BuildControls() {
             [this] { RunGuarded([this] { behaviour_->ToggleFullScreen(); }); });
     connect(title_, &TTitleStrip::hideClicked, this,
             [this] { RunGuarded([this] { behaviour_->MinimizeButtonClick(); }); });
-    SetKeyboardOrder();
 }
 
 // The Tab key goes through the task area from top to bottom, then the
-// quick actions and the hide button; the window opens on the list.
+// quick actions, the hide button and the maker's logo (a stop only while it
+// leads to the web site); the window opens on the list.
 void TMainForm::SetKeyboardOrder() {
     QList<QWidget*> order{mainPanel_->DaSortByPanel(), mainPanel_->DaCategoryPanel(),
                           taskList_->View(), tabStrip_->TheTabSet(), tabStrip_->ProjRollover()};
-    order << quickActionsPanel_->KeyboardStops() << title_->HideButton();
+    order << quickActionsPanel_->KeyboardStops() << title_->HideButton()
+          << actions_->TheMenu->cornerWidget(Qt::TopRightCorner);
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     taskList_->View()->setFocus();

@@ -73,6 +73,31 @@ QList<int> TTaskListView::SelectedRows() const {
     return rows;
 }
 
+// The focused row is not outlined, so a current row without a selection
+// would be where Space and the arrow keys act unseen. Coming in by the
+// keyboard, that row is chosen, so that it shows; coming back with the
+// window, no row is current until the arrow keys choose one.
+void TTaskListView::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);
+    QItemSelectionModel* selection = selectionModel();
+    if (!selection || selection->hasSelection() || event->reason() == Qt::MouseFocusReason)
+        return;
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason: {
+        const QModelIndex row = currentIndex().isValid() ? currentIndex() : model()->index(0, 0);
+        if (row.isValid())
+            selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                QItemSelectionModel::Rows);
+        break;
+    }
+    default:
+        selection->clearCurrentIndex();
+        break;
+    }
+}
+
 void TTaskListView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Delete:
