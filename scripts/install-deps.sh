@@ -17,6 +17,7 @@ test_packages=(
   python3-pyatspi at-spi2-core # the accessibility bus, as screen readers use it
   clang libclang-rt-14-dev
   fonts-wqy-microhei # Chinese glyphs, so printed Chinese text can be read back
+  python3-pyatspi at-spi2-core # the accessibility tree as screen readers read it
 )
 
 wanted=("${build_packages[@]}")

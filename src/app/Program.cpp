@@ -6,15 +6,16 @@
 #include "app/TerminationSignals.h"
 #include "data/DataFiles.h"
 #include "reminders/SchedulerU.h"
+#include "reminders/YellowF.h"
 #include "system/HotKeyU.h"
 #include "system/LiveUpdaterU.h"
-#include "reminders/YellowF.h"
 #include "system/PlatformServices.h"
 #include "ui/common/GuardedCommand.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/Pictures.h"
 #include "util/Clock.h"
 #include "util/TempFiles.h"
+#include "widgets/KeyboardButton.h"
 
 #include <QSessionManager>
 
@@ -56,6 +57,7 @@ int RunTasklume(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Korvane"));
     // The program lives on in the tray when its window is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibleControls();
 
     TSingleInstance instance;
     try {

@@ -3,9 +3,11 @@
 #include "data/ValueForms.h"
 #include "ui/common/Pictures.h"
 #include "util/TextLines.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/DaPanelU.h"
 #include "widgets/DaStickyFormU.h"
+#include "widgets/KeyboardButton.h"
 #include "widgets/PlainLabel.h"
 
 #include <QCloseEvent>
@@ -121,8 +123,8 @@ TYellowForm::TYellowForm(const TXMLToDoType& task)
     sticky_->SetAllowToLeaveScreen(false);
     sticky_->SetCanResize(true);
 
-    // The close picture is no keyboard stop; these keys close the note as a
-    // click on it does.
+    // The text box keeps the Tab key for itself; these keys close the note
+    // as a click on its close picture does.
     auto* closeKeys = new QShortcut(this);
     closeKeys->setKeys({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
     connect(closeKeys, &QShortcut::activated, this, &TYellowForm::RequestClose);
@@ -162,9 +164,11 @@ void TYellowForm::BuildControls(const QString& subject, const QString& dueText) 
     closeBtn->setPixmap(Pictures::NoteCloseButton());
     closeBtn->setCursor(Qt::PointingHandCursor);
     closeBtn->setToolTip(QStringLiteral("Close the note (Esc)"));
-    closeBtn->setAccessibleName(QStringLiteral("Close note"));
     Place(closeBtn, QRect(277, 2, 15, 15), Qt::TopEdge | Qt::RightEdge);
     connect(closeBtn, &TClickLabel::clicked, this, &TYellowForm::RequestClose);
+    TKeyboardButton::Make(closeBtn, TKeyboardButton::Kind::Button, QStringLiteral("Close note"),
+                          QStringLiteral("Closes the note and keeps its text in the task's notes"),
+                          [this] { RequestClose(); });
 
     auto* shape1 = new TShape(this, PaintRule);
     shape1->setObjectName(QStringLiteral("Shape1"));
@@ -172,7 +176,8 @@ void TYellowForm::BuildControls(const QString& subject, const QString& dueText) 
 
     yellowMemo_ = new QPlainTextEdit(this);
     yellowMemo_->setObjectName(QStringLiteral("YellowMemo"));
-    yellowMemo_->setAccessibleName(QStringLiteral("Note text"));
+    NameControl(yellowMemo_, QStringLiteral("Note text"),
+                QStringLiteral("The task's notes; Esc or Ctrl+W closes the note and keeps them"));
     yellowMemo_->setFrameShape(QFrame::NoFrame);
     QPalette paper = yellowMemo_->palette();
     paper.setColor(QPalette::Base, NoteYellow);
@@ -190,6 +195,8 @@ void TYellowForm::BuildControls(const QString& subject, const QString& dueText) 
     sizeCorner->setObjectName(QStringLiteral("SizeCorner"));
     sizeCorner->setPixmap(Pictures::NoteSizeGrip());
     sizeCorner->setAccessibleName(QStringLiteral("Resize grip"));
+    sizeCorner->setAccessibleDescription(
+        QStringLiteral("Drag it to make the note larger or smaller"));
     Place(sizeCorner, QRect(281, 197, 12, 12), Qt::RightEdge | Qt::BottomEdge);
 }
 

@@ -97,9 +97,12 @@ QString TBaseForm::SubTitle() const {
     return subTitleLabel_->text();
 }
 
+// The subtitle says what the dialog is for; screen readers read it as the
+// dialog's description.
 void TBaseForm::SetSubTitle(const QString& subTitle) {
     subTitleLabel_->setText(subTitle);
     subTitleLabel_->adjustSize();
+    setAccessibleDescription(subTitle);
 }
 
 void TBaseForm::SetIcon(const QPixmap& icon) {

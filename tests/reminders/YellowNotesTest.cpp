@@ -5,6 +5,7 @@
 #include "util/Error.h"
 #include "widgets/DaStickyFormU.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -198,6 +199,21 @@ TEST_F(YellowNotes, ClosingHidesTheNoteAndWritesItsTextIntoTheTaskButNotToDisk) 
         {"the window system's close",
          [](TYellowForm* note) {
              note->close();
+         }},
+        {"Shift+Tab to the close picture and Space",
+         [](TYellowForm* note) {
+             QTest::keyClick(Memo(note), Qt::Key_Backtab, Qt::ShiftModifier);
+             ASSERT_EQ(QApplication::focusWidget(), Control(note, "CloseBtn"));
+             QTest::keyClick(Control(note, "CloseBtn"), Qt::Key_Space);
+         }},
+        {"a screen reader pressing the close picture",
+         [](TYellowForm* note) {
+             QAccessibleInterface* button =
+                 QAccessible::queryAccessibleInterface(Control(note, "CloseBtn"));
+             ASSERT_EQ(button->role(), QAccessible::PushButton);
+             EXPECT_EQ(button->text(QAccessible::Name), "Close note");
+             button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+             QApplication::processEvents();
          }},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include "ui/common/HelpWindow.h"
 
 #include "ui/common/Pictures.h"
+#include "widgets/AccessibleNames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,7 +105,10 @@ void THelpWindow::CreateControls() {
 
     browser_ = new THelpBrowser(folder_, this);
     browser_->setObjectName(QStringLiteral("HelpBrowser"));
-    browser_->setAccessibleName(QStringLiteral("Help page"));
+    NameControl(browser_, QStringLiteral("Help page"),
+                QStringLiteral("The help page shown; Tab moves from link to link, Enter follows "
+                               "the link"));
+    NameToolbarExtension(toolbar);
     // Every link goes through OpenLink, which keeps the window on the help
     // folder's pages.
     browser_->setOpenLinks(false);

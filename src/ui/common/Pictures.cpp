@@ -750,6 +750,17 @@ constexpr std::array<TDrawFunction, 27> TaskIconPainters = {
     DrawClock,     DrawWrench,       DrawLeaf,
 };
 
+// What each of them shows, in the same order.
+constexpr std::array<const char*, 27> TaskIconNames = {
+    "",       "High priority", "Low priority", "Briefcase", "Person",
+    "House",  "Shopping cart", "Telephone",    "Meeting",   "Aeroplane",
+    "Heart",  "Coin",          "Light bulb",   "Family",    "Palette",
+    "Book",   "Car",           "Star",         "Flag",      "Music note",
+    "Camera", "Gift",          "Globe",        "Envelope",  "Clock",
+    "Wrench", "Leaf",
+};
+static_assert(TaskIconNames.size() == TaskIconPainters.size());
+
 constexpr std::array<TDrawFunction, 7> ToolbarPainters = {
     DrawAddTask, DrawEditTask, DrawDeleteTask, DrawOpenAttachment, DrawFind, DrawOptions, DrawHelp,
 };
@@ -1128,6 +1139,12 @@ const QIcon& TaskIcon(int index) {
         cache.TaskIconsDrawn = true;
     }
     return cache.TaskIcons[index];
+}
+
+QString TaskIconName(int index) {
+    if (index < HighPriorityIcon || index >= TaskIconCount())
+        return {};
+    return QString::fromLatin1(TaskIconNames[size_t(index)]);
 }
 
 } // namespace Pictures

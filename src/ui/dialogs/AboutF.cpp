@@ -4,6 +4,7 @@
 #include "ui/common/Pictures.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/DaColors.h"
+#include "widgets/KeyboardButton.h"
 #include "widgets/PlainLabel.h"
 
 #include <QPushButton>
@@ -62,9 +63,10 @@ void TAboutForm::CreateControls() {
     logoImage_->adjustSize();
     logoImage_->move(Margin, okButton_->geometry().center().y() - logoImage_->height() / 2);
     logoImage_->setToolTip(QStringLiteral("Visit our site!"));
-    logoImage_->setAccessibleName(QStringLiteral("Korvane web site"));
-    logoImage_->setAccessibleDescription(
-        QStringLiteral("Opens the web site of Korvane, the maker of Tasklume, in your browser"));
+    TKeyboardButton::Make(
+        logoImage_, TKeyboardButton::Kind::Link, QStringLiteral("Korvane web site"),
+        QStringLiteral("Opens the web site of Korvane, the maker of Tasklume, in your browser"),
+        [this] { emit logoImage_->clicked(); });
     connect(logoImage_, &TClickLabel::clicked, this, &TAboutForm::LogoImageClick);
 }
 

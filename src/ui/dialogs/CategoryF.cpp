@@ -5,6 +5,7 @@
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/Pictures.h"
 #include "ui/dialogs/NewCategoryF.h"
+#include "widgets/AccessibleNames.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -51,7 +52,10 @@ void TCategoryForm::CreateControls() {
 
     categoriesLV_ = new QTreeWidget(body);
     categoriesLV_->setColumnCount(1);
+    categoriesLV_->setHeaderLabels({QStringLiteral("Category")});
     categoriesLV_->setHeaderHidden(true);
+    NameControl(categoriesLV_, QStringLiteral("Categories"),
+                QStringLiteral("The master category list; Delete removes the selected entries"));
     // The column is never narrower than 138 and fills the list, so that a
     // selected entry is marked across the whole row.
     categoriesLV_->header()->setMinimumSectionSize(ColumnWidth);
@@ -83,6 +87,11 @@ void TCategoryForm::CreateControls() {
     okButton_ = MakeButton(body, QStringLiteral("OK"), {buttonLeft, bottom - step});
     cancelButton_ = MakeButton(body, QStringLiteral("Cancel"), {buttonLeft, bottom});
     okButton_->setDefault(true);
+    addButton_->setAccessibleDescription(QStringLiteral("Adds a category to the list"));
+    deleteButton_->setAccessibleDescription(
+        QStringLiteral("Removes the selected categories from the list"));
+    resetButton_->setAccessibleDescription(
+        QStringLiteral("Puts the default categories in place of the list"));
 
     connect(addButton_, &QPushButton::clicked, this, &TCategoryForm::AddButtonClick);
     connect(deleteButton_, &QPushButton::clicked, this, &TCategoryForm::DeleteButtonClick);

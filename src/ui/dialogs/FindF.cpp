@@ -6,6 +6,7 @@
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/Pictures.h"
 #include "ui/common/TaskNavigator.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/DaColors.h"
 #include "widgets/DaGradientU.h"
 #include "widgets/DaPanelU.h"
@@ -16,6 +17,7 @@
 #include <QCursor>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -153,8 +155,20 @@ public:
 signals:
     // A double click with the left button anywhere in the list.
     void doubleClickedAnywhere();
+    // Enter in the list: the keyboard's double click. Elsewhere in the
+    // dialog Enter searches.
+    void enterPressed();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && selectionModel()->hasSelection()) {
+            emit enterPressed();
+            return;
+        }
+        QTreeView::keyPressEvent(event);
+    }
+
     void mouseMoveEvent(QMouseEvent* event) override {
         QTreeView::mouseMoveEvent(event);
         UpdateHotRow(event->position().toPoint());
@@ -201,7 +215,7 @@ TFindForm::~TFindForm() = default;
 
 void TFindForm::CreateControls() {
     QWidget* body = Body();
-    QLabel* findLabel = MakePlainLabel(QStringLiteral("Text to find:"), body, {Margin, 12});
+    QLabel* findLabel = MakePlainLabel(QStringLiteral("&Text to find:"), body, {Margin, 12});
 
     button2_ = new QPushButton(QStringLiteral("Cancel"), body);
     button1_ = new QPushButton(QStringLiteral("&Find"), body);
@@ -211,7 +225,9 @@ void TFindForm::CreateControls() {
     lastSearchesCombo_->setEditable(true);
     lastSearchesCombo_->setCompleter(nullptr);
     lastSearchesCombo_->setInsertPolicy(QComboBox::NoInsert);
-    findLabel->setBuddy(lastSearchesCombo_);
+    LabelField(findLabel, lastSearchesCombo_,
+               QStringLiteral("The text searched for in the subjects and notes of all tasks; "
+                              "the list holds the texts searched for before"));
 
     const int rowTop = findLabel->geometry().bottom() + 5;
     const int comboHeight = lastSearchesCombo_->sizeHint().height();
@@ -245,15 +261,19 @@ void TFindForm::CreateResultsArea() {
     rule->setFrameShadow(QFrame::Sunken);
     rule->setGeometry(Margin, 2, innerWidth, 2);
     QLabel* resultsLabel =
-        MakePlainLabel(QStringLiteral("Search results:"), resultsArea_, {Margin, 10});
+        MakePlainLabel(QStringLiteral("&Search results:"), resultsArea_, {Margin, 10});
 
     const int listTop = resultsLabel->geometry().bottom() + 5;
     const QRect listRect(Margin, listTop, innerWidth, resultsArea_->height() - listTop - Margin);
     resultsModel_ = new TFindResultsModel(this);
     resultsLV_ = new TFindResultsView(resultsModel_, resultsArea_);
     resultsLV_->setGeometry(listRect);
-    connect(resultsLV_, &TFindResultsView::doubleClickedAnywhere, this,
-            [this] { RunGuarded([this] { ResultsLVDblClick(); }); });
+    LabelField(resultsLabel, resultsLV_,
+               QStringLiteral("The tasks found: choosing one shows it in the task list, a double "
+                              "click or Enter opens it"));
+    for (const auto opening :
+         {&TFindResultsView::doubleClickedAnywhere, &TFindResultsView::enterPressed})
+        connect(resultsLV_, opening, this, [this] { RunGuarded([this] { ResultsLVDblClick(); }); });
     connect(resultsLV_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
                 // The row left first, then the row chosen, so the main window

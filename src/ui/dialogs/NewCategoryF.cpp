@@ -2,6 +2,7 @@
 
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/Pictures.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/PlainLabel.h"
 
 #include <QApplication>
@@ -72,15 +73,19 @@ void TNewCategoryForm::CreateControls() {
     const int gridWidth = IconColumns * CellSize + 2;
     const int gridHeight = IconRows * CellSize + 2;
 
-    QLabel* nameLabel = MakePlainLabel(QStringLiteral("Category name:"), body, {Margin, Margin});
+    QLabel* nameLabel = MakePlainLabel(QStringLiteral("Category &name:"), body, {Margin, Margin});
     categoryNameEdit_ = new QLineEdit(body);
     categoryNameEdit_->setGeometry(Margin, nameLabel->geometry().bottom() + 4, gridWidth,
                                    categoryNameEdit_->sizeHint().height());
-    nameLabel->setBuddy(categoryNameEdit_);
+    LabelField(nameLabel, categoryNameEdit_,
+               QStringLiteral("The name of the new category; it must not be in the list yet"));
 
-    QLabel* iconLabel = MakePlainLabel(QStringLiteral("Category icon:"), body,
+    QLabel* iconLabel = MakePlainLabel(QStringLiteral("Category &icon:"), body,
                                        {Margin, categoryNameEdit_->geometry().bottom() + 10});
     imagesStringGrid_ = new QTableWidget(IconRows, IconColumns, body);
+    LabelField(iconLabel, imagesStringGrid_,
+               QStringLiteral("The picture the category shows; the arrow keys choose one"));
+    NameIconCells();
     imagesStringGrid_->setGeometry(Margin, iconLabel->geometry().bottom() + 4, gridWidth,
                                    gridHeight);
     for (QHeaderView* header :
@@ -127,6 +132,19 @@ void TNewCategoryForm::CreateControls() {
     setTabOrder(categoryNameEdit_, imagesStringGrid_);
     setTabOrder(imagesStringGrid_, okButton_);
     setTabOrder(okButton_, cancelButton_);
+}
+
+// The cells hold no text of their own, only the pictures the delegate
+// paints: screen readers and tool tips get what each picture shows.
+void TNewCategoryForm::NameIconCells() {
+    for (int row = 0; row < IconRows; ++row)
+        for (int column = 0; column < IconColumns; ++column) {
+            auto* cell = new QTableWidgetItem;
+            const QString name = Pictures::TaskIconName(CellIcon(column, row));
+            cell->setData(Qt::AccessibleTextRole, name);
+            cell->setToolTip(name);
+            imagesStringGrid_->setItem(row, column, cell);
+        }
 }
 
 std::optional<TCategoryEntry> TNewCategoryForm::NewCategory(const TCategoryList& workingCopy) {

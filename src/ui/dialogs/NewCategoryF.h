@@ -42,6 +42,7 @@ protected:
 
 private:
     void CreateControls();
+    void NameIconCells();
     void SelectFirstIcon();
     int SelectedIcon() const;
     void OkButtonClick();

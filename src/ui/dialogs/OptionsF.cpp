@@ -8,6 +8,7 @@
 #include "ui/common/SettingsApplier.h"
 #include "ui/dialogs/HotKeyEdit.h"
 #include "util/VirtualKeys.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/DaColors.h"
 #include "widgets/ObjectNames.h"
 #include "widgets/PlainLabel.h"
@@ -70,6 +71,8 @@ void TOptionsForm::CreateControls() {
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TOptionsForm::OkButtonClick);
     connect(cancel, &QPushButton::clicked, this, &TOptionsForm::reject);
+    // OK stands left of Cancel, and comes first.
+    setTabOrder(ok, cancel);
 }
 
 QWidget* TOptionsForm::CreateGeneralPage() {
@@ -77,6 +80,9 @@ QWidget* TOptionsForm::CreateGeneralPage() {
     auto* layout = new QVBoxLayout(page);
 
     auto* startup = Named(new QGroupBox(QStringLiteral(" On Windows Startup ")), "StartupRG");
+    NameControl(startup, CaptionAsName(startup->title()),
+                QStringLiteral("Whether Tasklume starts by itself, hidden in the tray, when you "
+                               "log on"));
     auto* startupLayout = new QVBoxLayout(startup);
     startupRG_ = new QButtonGroup(this);
     const char* choices[] = {"Do not start", "Start for current user only",
@@ -89,13 +95,17 @@ QWidget* TOptionsForm::CreateGeneralPage() {
     layout->addWidget(startup);
 
     hotkeyGB_ = Named(new QGroupBox(QStringLiteral(" Hot key ")), "HotkeyGB");
+    NameControl(hotkeyGB_, CaptionAsName(hotkeyGB_->title()),
+                QStringLiteral("A key combination that brings the Tasklume window back from "
+                               "anywhere"));
     auto* hotKeyLayout = new QVBoxLayout(hotkeyGB_);
     hotKeyDisabledCB_ = Named(new QRadioButton(QStringLiteral("Disabled")), "HotKeyDisabledCB");
     hotKeyEnabledCB_ = Named(new QRadioButton(QStringLiteral("Enabled, use this key combination:")),
                              "HotKeyEnabledCB");
     hotKeyEdit_ = Named(new THotKeyEdit, "HotKeyEdit");
     hotKeyEdit_->setMinimumHeight(hotKeyEdit_->sizeHint().height());
-    hotKeyEdit_->setAccessibleName(QStringLiteral("Hot key combination"));
+    NameControl(hotKeyEdit_, QStringLiteral("Hot key combination"),
+                QStringLiteral("Press the keys here; Tab, Esc and Enter keep their meaning"));
     hotKeysMissing_ = MakePlainLabel(kHotKeysMissing);
     hotKeysMissing_->setObjectName(QStringLiteral("HotKeysMissingLabel"));
     hotKeysMissing_->setWordWrap(true);

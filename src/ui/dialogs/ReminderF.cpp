@@ -5,6 +5,7 @@
 #include "ui/common/Pictures.h"
 #include "util/Clock.h"
 #include "util/TextLines.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/DaColors.h"
 #include "widgets/PlainLabel.h"
 
@@ -51,16 +52,16 @@ void TReminderForm::CreateControls() {
     QWidget* body = Body();
     const int width = kFormSize.width() - 2 - 2 * kMargin;
 
-    QLabel* subjectLabel = MakePlainLabel(QStringLiteral("Subject:"), body, {kMargin, kMargin});
+    QLabel* subjectLabel = MakePlainLabel(QStringLiteral("&Subject:"), body, {kMargin, kMargin});
     subjectEdit_ = new QLineEdit(body);
     subjectEdit_->setObjectName(QStringLiteral("SubjectEdit"));
     subjectEdit_->setReadOnly(true);
     MakeReadOnly(subjectEdit_);
     subjectEdit_->setGeometry(kMargin, subjectLabel->geometry().bottom() + 4, width,
                               subjectEdit_->sizeHint().height());
-    subjectLabel->setBuddy(subjectEdit_);
+    LabelField(subjectLabel, subjectEdit_, QStringLiteral("What the task is"));
 
-    QLabel* notesLabel = MakePlainLabel(QStringLiteral("Notes:"), body,
+    QLabel* notesLabel = MakePlainLabel(QStringLiteral("&Notes:"), body,
                                         {kMargin, subjectEdit_->geometry().bottom() + 8});
     notesMemo_ = new QPlainTextEdit(body);
     notesMemo_->setObjectName(QStringLiteral("NotesMemo"));
@@ -71,10 +72,10 @@ void TReminderForm::CreateControls() {
     notesMemo_->setFont(memoFont);
     MakeReadOnly(notesMemo_);
     notesMemo_->setGeometry(kMargin, notesLabel->geometry().bottom() + 4, width, 96);
-    notesLabel->setBuddy(notesMemo_);
+    LabelField(notesLabel, notesMemo_, QStringLiteral("The task's notes"));
 
     const int choiceTop = notesMemo_->geometry().bottom() + 10;
-    QLabel* againLabel = MakePlainLabel(QStringLiteral("Remind me again in"), body);
+    QLabel* againLabel = MakePlainLabel(QStringLiteral("&Remind me again in"), body);
     againLabel->adjustSize();
     remindAgainCB_ = new QComboBox(body);
     remindAgainCB_->setObjectName(QStringLiteral("RemindAgainCB"));
@@ -84,7 +85,8 @@ void TReminderForm::CreateControls() {
     const int comboHeight = remindAgainCB_->sizeHint().height();
     againLabel->move(kMargin, choiceTop + (comboHeight - againLabel->sizeHint().height()) / 2);
     remindAgainCB_->setGeometry(againLabel->geometry().right() + 8, choiceTop, 120, comboHeight);
-    againLabel->setBuddy(remindAgainCB_);
+    LabelField(againLabel, remindAgainCB_,
+               QStringLiteral("When the reminder comes again after Close, or not at all"));
 
     auto* rule = new QFrame(body);
     rule->setFrameShape(QFrame::HLine);
@@ -101,6 +103,9 @@ void TReminderForm::CreateControls() {
     closeBtn_->setGeometry(
         QRect(QPoint(kMargin + width - kButtonSize.width(), buttonTop), kButtonSize));
     closeBtn_->setDefault(true);
+    editBtn_->setAccessibleDescription(QStringLiteral("Opens the task in the task editor"));
+    closeBtn_->setAccessibleDescription(
+        QStringLiteral("Closes the reminder; it comes again as chosen above"));
     connect(editBtn_, &QPushButton::clicked, this, &TReminderForm::EditBtnClick);
     connect(closeBtn_, &QPushButton::clicked, this, &TReminderForm::CloseBtnClick);
 

@@ -1,6 +1,7 @@
 #include "ui/common/Pictures.h"
 #include "ui/dialogs/IconListDelegate.h"
 #include "ui/dialogs/TaskF.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/ObjectNames.h"
 #include "widgets/PlainLabel.h"
 
@@ -28,10 +29,14 @@ namespace {
 
 constexpr int SmallButtonSize = 22;
 
-QPushButton* SmallButton(const QString& caption, const char* name, bool flat) {
+// A button too small for more than "..." or ">": screen readers read it by
+// `spokenName`.
+QPushButton* SmallButton(const QString& caption, const char* name, bool flat,
+                         const QString& spokenName, const QString& description) {
     auto* button = Named(new QPushButton(caption), name);
     button->setFlat(flat);
     button->setFixedSize(SmallButtonSize, SmallButtonSize);
+    NameControl(button, spokenName, description);
     return button;
 }
 
@@ -84,11 +89,15 @@ QWidget* TTaskForm::BuildTaskPage() {
     stripLayout->addWidget(dueTimeLabel_, 1);
 
     subjectEdit_ = Named(new QLineEdit, "SubjectEdit");
+    QLabel* subjectLabel = MakePlainLabel(QStringLiteral("&Subject:"));
+    LabelField(subjectLabel, subjectEdit_, QStringLiteral("What the task is"));
 
     dueDateCB_ = Named(new QGroupBox(QStringLiteral("Due Date")), "DueDateCB");
     dueDateCB_->setCheckable(true);
+    dueDateCB_->setAccessibleDescription(QStringLiteral("Whether the task is due on a day"));
     dueDateDTP_ = Named(new QDateEdit, "DueDateDTP");
     dueDateDTP_->setCalendarPopup(true);
+    NameControl(dueDateDTP_, QStringLiteral("Due date"), QStringLiteral("The day the task is due"));
     auto* dueLayout = new QVBoxLayout(dueDateCB_);
     dueLayout->addWidget(dueDateDTP_);
     dueLayout->addStretch();
@@ -102,12 +111,18 @@ QWidget* TTaskForm::BuildTaskPage() {
 
     categoryCB_ = Named(new QComboBox, "CategoryCB");
     categoryCB_->setItemDelegate(new TIconListDelegate(categoryCB_));
-    editCategoriesButton_ = SmallButton(QStringLiteral("..."), "EditCategoriesButton", false);
+    editCategoriesButton_ = SmallButton(QStringLiteral("..."), "EditCategoriesButton", false,
+                                        QStringLiteral("Edit categories"),
+                                        QStringLiteral("Opens the master category list"));
+    QLabel* priorityLabel = MakePlainLabel(QStringLiteral("&Priority:"));
+    LabelField(priorityLabel, priorityCB_, QStringLiteral("How important the task is"));
+    QLabel* categoryLabel = MakePlainLabel(QStringLiteral("Ca&tegory:"));
+    LabelField(categoryLabel, categoryCB_, QStringLiteral("The category the task belongs to"));
 
     auto* choices = new QGridLayout;
-    choices->addWidget(MakePlainLabel(QStringLiteral("Priority:")), 0, 0);
+    choices->addWidget(priorityLabel, 0, 0);
     choices->addWidget(priorityCB_, 0, 1);
-    choices->addWidget(MakePlainLabel(QStringLiteral("Category:")), 1, 0);
+    choices->addWidget(categoryLabel, 1, 0);
     choices->addWidget(categoryCB_, 1, 1);
     choices->addWidget(editCategoriesButton_, 1, 2);
     choices->setColumnStretch(1, 1);
@@ -121,7 +136,7 @@ QWidget* TTaskForm::BuildTaskPage() {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(strip);
     layout->addSpacing(4);
-    layout->addWidget(MakePlainLabel(QStringLiteral("Subject:")));
+    layout->addWidget(subjectLabel);
     layout->addWidget(subjectEdit_);
     layout->addSpacing(4);
     layout->addLayout(dateAndChoices);
@@ -133,9 +148,15 @@ QWidget* TTaskForm::BuildReminderPage() {
     auto* page = Named(new QWidget, "ReminderPage");
 
     useReminderCB_ = Named(new QCheckBox(QStringLiteral("Use Reminder")), "UseReminderCB");
+    useReminderCB_->setAccessibleDescription(
+        QStringLiteral("Whether the task reminds you on the day and at the time beside"));
     reminderDateDTP_ = Named(new QDateEdit, "ReminderDateDTP");
     reminderDateDTP_->setCalendarPopup(true);
+    NameControl(reminderDateDTP_, QStringLiteral("Reminder date"),
+                QStringLiteral("The day the reminder comes"));
     reminderTime_ = Named(new QTimeEdit, "ReminderTime");
+    NameControl(reminderTime_, QStringLiteral("Reminder time"),
+                QStringLiteral("The time of day the reminder comes"));
     auto* when = new QHBoxLayout;
     when->addWidget(useReminderCB_);
     when->addSpacing(6);
@@ -143,8 +164,14 @@ QWidget* TTaskForm::BuildReminderPage() {
     when->addWidget(reminderTime_, 1);
 
     playSoundCB_ = Named(new QCheckBox(QStringLiteral("Play sound:")), "PlaySoundCB");
+    playSoundCB_->setAccessibleDescription(
+        QStringLiteral("Whether the sound file beside plays when the reminder comes"));
     soundFileEdit_ = Named(new QLineEdit, "SoundFileEdit");
-    soundEllipsis_ = SmallButton(QStringLiteral("..."), "SoundEllipsis", false);
+    NameControl(soundFileEdit_, QStringLiteral("Sound file"),
+                QStringLiteral("The wave file that plays when the reminder comes"));
+    soundEllipsis_ = SmallButton(QStringLiteral("..."), "SoundEllipsis", false,
+                                 QStringLiteral("Choose sound file"),
+                                 QStringLiteral("Opens a file chooser for the sound file"));
     auto* sound = new QHBoxLayout;
     sound->addWidget(playSoundCB_);
     sound->addWidget(soundFileEdit_, 1);
@@ -152,6 +179,8 @@ QWidget* TTaskForm::BuildReminderPage() {
 
     visualNotificationGB_ =
         Named(new QGroupBox(QStringLiteral(" Visual notification ")), "VisualNotificationGB");
+    NameControl(visualNotificationGB_, CaptionAsName(visualNotificationGB_->title()),
+                QStringLiteral("How the reminder shows when it comes"));
     visualNotification_ = new QButtonGroup(visualNotificationGB_);
     auto* notificationLayout = new QVBoxLayout(visualNotificationGB_);
     const char* const notifications[] = {"Show reminder window", "Show tray balloon"};
@@ -163,6 +192,7 @@ QWidget* TTaskForm::BuildReminderPage() {
     }
 
     reminderGB_ = Named(new QGroupBox(QStringLiteral(" When a reminder comes due ")), "ReminderGB");
+    NameControl(reminderGB_, CaptionAsName(reminderGB_->title()), QString());
     auto* reminderLayout = new QVBoxLayout(reminderGB_);
     reminderLayout->addLayout(sound);
     reminderLayout->addWidget(visualNotificationGB_);
@@ -181,14 +211,23 @@ QWidget* TTaskForm::BuildDetailsPage() {
     notesMemo_ = Named(new QPlainTextEdit, "NotesMemo");
     notesMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     notesMemo_->setTabChangesFocus(true);
+    QLabel* notesLabel = MakePlainLabel(QStringLiteral("&Notes:"));
+    LabelField(notesLabel, notesMemo_, QStringLiteral("Anything more about the task"));
 
     attachmentEdit_ = Named(new QLineEdit, "AttachmentEdit");
-    browseBtn_ = SmallButton(QStringLiteral("..."), "BrowseBtn", true);
+    QLabel* attachmentLabel = MakePlainLabel(QStringLiteral("&Attachment:"));
+    LabelField(attachmentLabel, attachmentEdit_,
+               QStringLiteral("A file or folder that belongs to the task"));
+    browseBtn_ = SmallButton(QStringLiteral("..."), "BrowseBtn", true,
+                             QStringLiteral("Browse for file or folder"),
+                             QStringLiteral("Opens a menu to choose a file or a folder"));
     browseBtn_->setToolTip(QStringLiteral("Browse for file or folder"));
-    openBtn_ = SmallButton(QStringLiteral(">"), "OpenBtn", true);
+    openBtn_ = SmallButton(QStringLiteral(">"), "OpenBtn", true, QStringLiteral("Open attachment"),
+                           QStringLiteral("Opens the attached file or folder"));
     openBtn_->setToolTip(QStringLiteral("Open attachment"));
 
     browsePopup_ = Named(new QMenu(this), "BrowsePopup");
+    browsePopup_->setAccessibleName(QStringLiteral("Browse"));
     browseForFileTBX_ = browsePopup_->addAction(QStringLiteral("Browse for File"));
     browseForFileTBX_->setObjectName(QStringLiteral("BrowseForFileTBX"));
     browseForFolderTBX_ = browsePopup_->addAction(QStringLiteral("Browse for Folder"));
@@ -202,10 +241,10 @@ QWidget* TTaskForm::BuildDetailsPage() {
     attachment->addWidget(openBtn_);
 
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(MakePlainLabel(QStringLiteral("Notes:")));
+    layout->addWidget(notesLabel);
     layout->addWidget(notesMemo_, 1);
     layout->addSpacing(4);
-    layout->addWidget(MakePlainLabel(QStringLiteral("Attachment:")));
+    layout->addWidget(attachmentLabel);
     layout->addLayout(attachment);
     return page;
 }

@@ -6,6 +6,7 @@
 #include "widgets/DaColors.h"
 #include "widgets/DaGradientU.h"
 #include "widgets/DaLinkLabelU.h"
+#include "widgets/KeyboardButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -104,6 +105,20 @@ void TWelcomeForm::CreateControls() {
     dontShowCheck_->adjustSize();
     dontShowCheck_->move(SideMargin, ClientSize.height() - dontShowCheck_->height() - 6);
     connect(dontShowCheck_, &QCheckBox::clicked, this, &TWelcomeForm::DontShowCheckClick);
+    SetKeyboardOrder();
+}
+
+// The Tab key reads the links as the eye does, row by row, left to right.
+void TWelcomeForm::SetKeyboardOrder() {
+    QList<QWidget*> order;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 2; ++column)
+            for (std::size_t i = 0; i < links_.size(); ++i)
+                if (LinkPlaces.at(i).Row == row && LinkPlaces.at(i).Column == column)
+                    order << links_.at(i);
+    order << dontShowCheck_;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TWelcomeForm::AddLink(int number, const QString& text, const QString& description) {
@@ -112,8 +127,8 @@ void TWelcomeForm::AddLink(int number, const QString& text, const QString& descr
     link->setFont(LinkFont());
     link->SetColorNormal(Navy);
     link->SetColorActive(SystemActiveCaption());
-    link->setAccessibleName(text);
-    link->setAccessibleDescription(description);
+    TKeyboardButton::Make(link, TKeyboardButton::Kind::Link, text, description,
+                          [link] { emit link->clicked(); });
     // A disabled link must not light up under the pointer.
     link->installEventFilter(this);
     link->adjustSize();

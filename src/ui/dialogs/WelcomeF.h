@@ -55,6 +55,7 @@ private:
     void CreateControls();
     void AddLink(int number, const QString& text, const QString& description);
     void LayOutLinks();
+    void SetKeyboardOrder();
     // Greys the links to the maker's pages while there is no site to go to.
     void UpdateWebLinks();
     static void ShowNormalLook(TDaLinkLabel* link);

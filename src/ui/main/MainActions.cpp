@@ -2,11 +2,23 @@
 
 #include "ui/common/GuardedCommand.h"
 #include "ui/common/Pictures.h"
+#include "widgets/AccessibleNames.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+
+namespace {
+
+// Screen readers read a menu by its title, as the entry that opens it.
+QMenu* AddMenu(QMenuBar* bar, const QString& title) {
+    QMenu* menu = bar->addMenu(title);
+    menu->setAccessibleName(CaptionAsName(title));
+    return menu;
+}
+
+} // namespace
 
 TMainActions::TMainActions(QWidget* window) : QObject(window) {
     BuildMenuBar(window);
@@ -52,7 +64,7 @@ void TMainActions::BuildMenuBar(QWidget* window) {
     TheMenu->setObjectName(QStringLiteral("TheMenu"));
     TheMenu->setNativeMenuBar(false);
 
-    QMenu* file = TheMenu->addMenu(QStringLiteral("&File"));
+    QMenu* file = AddMenu(TheMenu, QStringLiteral("&File"));
     CreateTabTBX = Add(file, QStringLiteral("Create New &Tab"));
     RenameTabTBX = Add(file, QStringLiteral("Rename Tab..."));
     DeleteTabTBX = Add(file, QStringLiteral("Delete Tab"));
@@ -63,7 +75,7 @@ void TMainActions::BuildMenuBar(QWidget* window) {
     file->addSeparator();
     ExitTBX = Add(file, QStringLiteral("E&xit"));
 
-    QMenu* tasks = TheMenu->addMenu(QStringLiteral("&Tasks"));
+    QMenu* tasks = AddMenu(TheMenu, QStringLiteral("&Tasks"));
     AddTaskTBX = Add(tasks, QStringLiteral("&Add Task..."), QStringLiteral("Ctrl+N"));
     EditTaskTBX = Add(tasks, QStringLiteral("&Edit Task..."));
     RemoveTaskTBX = Add(tasks, QStringLiteral("&Delete Task"));
@@ -73,19 +85,20 @@ void TMainActions::BuildMenuBar(QWidget* window) {
     tasks->addSeparator();
     PurgeTBX = Add(tasks, QStringLiteral("&Purge Finished Tasks"));
 
-    QMenu* more = TheMenu->addMenu(QStringLiteral("&More"));
+    QMenu* more = AddMenu(TheMenu, QStringLiteral("&More"));
     ViewDetailsTBX = Add(more, QStringLiteral("View &Details..."));
     OpenAttachmentTBX = Add(more, QStringLiteral("&Open Attachment"));
     YellowTBX = Add(more, QStringLiteral("Create Yellow Note..."));
     more->addSeparator();
     SortBy2TBX = more->addMenu(QStringLiteral("Sort By"));
+    SortBy2TBX->setAccessibleName(SortBy2TBX->title());
     for (const char* caption : {"Subject", "Category", "Priority", "Due Date"}) {
         QAction* item = Add(SortBy2TBX, QString::fromLatin1(caption));
         item->setCheckable(true);
         SortBy2Items.append(item);
     }
 
-    QMenu* tools = TheMenu->addMenu(QStringLiteral("&Tools"));
+    QMenu* tools = AddMenu(TheMenu, QStringLiteral("&Tools"));
     FindTBX = Add(tools, QStringLiteral("&Find..."), QStringLiteral("F3"));
     tools->addSeparator();
     CategoriesTBX = Add(tools, QStringLiteral("&Master Category List..."), QStringLiteral("F9"));
@@ -94,7 +107,7 @@ void TMainActions::BuildMenuBar(QWidget* window) {
     FullScreenTBX = Add(tools, QStringLiteral("Full Screen"), QStringLiteral("F11"));
     FullScreenTBX->setCheckable(true);
 
-    QMenu* help = TheMenu->addMenu(QStringLiteral("&Help"));
+    QMenu* help = AddMenu(TheMenu, QStringLiteral("&Help"));
     HelpTopicsTBX = Add(help, QStringLiteral("&Help Topics"), QStringLiteral("F1"));
     help->addSeparator();
     WelcomeTBX = Add(help, QStringLiteral("Welcome Screen"));
@@ -130,11 +143,13 @@ void TMainActions::BuildToolbar(QWidget* window) {
         AddTool(QStringLiteral("Options"), Pictures::ToolbarIcon(ToolbarPicture::Options));
     TheToolbar->addSeparator();
     HelpTBX3 = AddTool(QStringLiteral("Help"), Pictures::ToolbarIcon(ToolbarPicture::Help));
+    NameToolbarExtension(TheToolbar);
 }
 
 void TMainActions::BuildTrayMenu(QWidget* window) {
     MainPopupMenu = new QMenu(window);
     MainPopupMenu->setObjectName(QStringLiteral("MainPopupMenu"));
+    MainPopupMenu->setAccessibleName(QStringLiteral("Tasklume"));
     OpenItem = Add(MainPopupMenu, QStringLiteral("&Open"));
     QFont bold = OpenItem->font();
     bold.setBold(true);
@@ -155,6 +170,7 @@ void TMainActions::BuildTrayMenu(QWidget* window) {
 void TMainActions::BuildListMenus(QWidget* window) {
     ToDoPopup = new QMenu(window);
     ToDoPopup->setObjectName(QStringLiteral("ToDoPopup"));
+    ToDoPopup->setAccessibleName(QStringLiteral("Task"));
     AddTaskTBX2 = Add(ToDoPopup, QStringLiteral("&Add Task"));
     EditTaskTBX2 = Add(ToDoPopup, QStringLiteral("&Edit Task"));
     RemoveTaskTBX2 = Add(ToDoPopup, QStringLiteral("&Delete Task"));
@@ -168,6 +184,7 @@ void TMainActions::BuildListMenus(QWidget* window) {
 
     SortByMenu = new QMenu(window);
     SortByMenu->setObjectName(QStringLiteral("SortByMenu"));
+    SortByMenu->setAccessibleName(QStringLiteral("Sort By"));
     for (const char* caption : {"Subject", "Category", "Priority", "Due Date"}) {
         QAction* item = SortByMenu->addAction(QString::fromLatin1(caption));
         item->setCheckable(true);
@@ -176,6 +193,7 @@ void TMainActions::BuildListMenus(QWidget* window) {
 
     CategoryPopup = new QMenu(window);
     CategoryPopup->setObjectName(QStringLiteral("CategoryPopup"));
+    CategoryPopup->setAccessibleName(QStringLiteral("Category"));
     AllToDosTBX = CategoryPopup->addAction(QStringLiteral("All"));
     CategoryPopup->addSeparator();
 }

@@ -30,7 +30,9 @@
 #include "widgets/ColorMath.h"
 #include "widgets/DaColors.h"
 #include "widgets/DaPanelU.h"
+#include "widgets/DaRolloverU.h"
 #include "widgets/DaStickyFormU.h"
+#include "widgets/KeyboardButton.h"
 #include "widgets/WindowUtils.h"
 
 #include <QAction>
@@ -70,6 +72,7 @@ TMainForm::TMainForm(TDataFiles& files, const TClock& clock, TPlatformServices& 
     BuildControls();
     BuildTray();
     BindCommands();
+    SetKeyboardOrder();
 }
 
 TMainForm::~TMainForm() {
@@ -116,6 +119,19 @@ void TMainForm::BuildControls() {
             [this] { RunGuarded([this] { behaviour_->ToggleFullScreen(); }); });
     connect(title_, &TTitleStrip::hideClicked, this,
             [this] { RunGuarded([this] { behaviour_->MinimizeButtonClick(); }); });
+}
+
+// The Tab key goes through the task area from top to bottom, then the
+// quick actions, the hide button and the maker's logo (a stop only while it
+// leads to the web site); the window opens on the list.
+void TMainForm::SetKeyboardOrder() {
+    QList<QWidget*> order{mainPanel_->DaSortByPanel(), mainPanel_->DaCategoryPanel(),
+                          taskList_->View(), tabStrip_->TheTabSet(), tabStrip_->ProjRollover()};
+    order << quickActionsPanel_->KeyboardStops() << title_->HideButton()
+          << actions_->TheMenu->cornerWidget(Qt::TopRightCorner);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    taskList_->View()->setFocus();
 }
 
 void TMainForm::BuildTray() {
@@ -196,7 +212,8 @@ void TMainForm::BindReminders() {
     connect(reminderCheck_, &TReminderCheck::due, this, &TMainForm::FireReminder);
     connect(reminderCheck_, &TReminderCheck::unreadable, this,
             [](const QString& message) { ShowError(message); });
-    TMainActions::BindAll({actions_->YellowTBX, actions_->YellowTBX2}, [this] { YellowTBXClick(); });
+    TMainActions::BindAll({actions_->YellowTBX, actions_->YellowTBX2},
+                          [this] { YellowTBXClick(); });
 }
 
 void TMainForm::BindHelpAndWebLinks() {
@@ -233,8 +250,12 @@ void TMainForm::AddMenuBarLogo(const QString& homePage) {
     }
     logo->setToolTip(QStringLiteral("Visit our site!"));
     logo->setCursor(Qt::PointingHandCursor);
-    connect(logo, &TClickLabel::clicked, this,
-            [this, homePage] { RunGuarded([&] { services_.Shell().OpenUrl(homePage); }); });
+    const auto open = [this, homePage] {
+        RunGuarded([&] { services_.Shell().OpenUrl(homePage); });
+    };
+    connect(logo, &TClickLabel::clicked, this, open);
+    TKeyboardButton::Make(logo, TKeyboardButton::Kind::Link, logo->accessibleName(),
+                          QStringLiteral("Opens the Korvane web site in your browser"), open);
 }
 
 // A press anywhere outside the strip and its rename box ends a rename: on
@@ -274,7 +295,9 @@ void TMainForm::FormCreate() {
     RunGuarded([&] { tabStrip_->LoadTabs(); });
     RunGuarded([&] { tabStrip_->SelectStartTab(files.Settings().LastTab()); });
     RunGuarded([&] { ChooseMenuTheme(); });
-    RunGuarded([&] { processWide_.scheduler.AddScheduledTask(1000, true, this, &TMainForm::CheckReminders); });
+    RunGuarded([&] {
+        processWide_.scheduler.AddScheduledTask(1000, true, this, &TMainForm::CheckReminders);
+    });
     // From here on, selecting a tab rebuilds the list: the start tab has
     // been chosen, and the sort choice that follows builds the list anyway.
     connect(tabStrip_, &TTabStrip::tabClicked, taskList_, &TTaskList::RefreshTaskList,

@@ -123,6 +123,7 @@ protected:
 
 private:
     void BuildControls();
+    void SetKeyboardOrder();
     void BuildTray();
     void BindCommands();
     void BindTaskCommands();

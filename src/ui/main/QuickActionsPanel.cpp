@@ -4,6 +4,7 @@
 #include "widgets/ClickLabel.h"
 #include "widgets/ColorMath.h"
 #include "widgets/DaColors.h"
+#include "widgets/KeyboardButton.h"
 
 #include <QAction>
 
@@ -33,14 +34,17 @@ TQuickActionsPanel::TQuickActionsPanel(QWidget* parent, QAction* masterCategorie
     SetBorderColor(Qt::black);
     BuildTitle();
     using Pictures::CommandPicture;
-    categoriesLabel_ =
-        AddCommand(QStringLiteral("&Master Category List"), QStringLiteral("MasterCategoryListImg"),
-                   masterCategories, int(CommandPicture::MasterCategoryList), 0, 0);
+    categoriesLabel_ = AddCommand(
+        {QStringLiteral("&Master Category List"), QStringLiteral("MasterCategoryListImg"),
+         QStringLiteral("Opens the master category list, to add, delete or reset categories")},
+        masterCategories, int(CommandPicture::MasterCategoryList), 0, 0);
     createTabLabel_ =
-        AddCommand(QStringLiteral("Create New &Tab"), QStringLiteral("CreateNewTabImg"), createTab,
-                   int(CommandPicture::CreateNewTab), 0, 1);
+        AddCommand({QStringLiteral("Create New &Tab"), QStringLiteral("CreateNewTabImg"),
+                    QStringLiteral("Adds a tab after the last one and renames it")},
+                   createTab, int(CommandPicture::CreateNewTab), 0, 1);
     purgeLabel_ =
-        AddCommand(QStringLiteral("&Purge Finished Tasks"), QStringLiteral("PurgeTasksImg"),
+        AddCommand({QStringLiteral("&Purge Finished Tasks"), QStringLiteral("PurgeTasksImg"),
+                    QStringLiteral("Deletes the finished tasks of every tab, after asking")},
                    purgeFinished, int(CommandPicture::PurgeFinishedTasks), 1, 0);
     categoriesLabel_->setObjectName(QStringLiteral("Label2"));
     createTabLabel_->setObjectName(QStringLiteral("Label4"));
@@ -57,6 +61,10 @@ void TQuickActionsPanel::BuildTitle() {
     connect(title_, &TDaPanel::clicked, this, &TQuickActionsPanel::titleClicked);
     connect(title_, &TDaPanel::mouseEntered, this, [this] { SetTitleHover(true); });
     connect(title_, &TDaPanel::mouseLeft, this, [this] { SetTitleHover(false); });
+    titleButton_ = TKeyboardButton::Make(
+        title_, TKeyboardButton::Kind::Expander, QStringLiteral("I want to..."),
+        QStringLiteral("Shows or hides the quick actions"), [this] { emit titleClicked(); });
+    titleButton_->SetExpandedState([this] { return expanded_; });
 
     chevronUp_ = AddTitlePart(QStringLiteral("ChizzUp"));
     chevronUp_->setPixmap(Pictures::ChevronUp());
@@ -86,21 +94,25 @@ TClickLabel* TQuickActionsPanel::AddTitlePart(const QString& name) {
     return part;
 }
 
-TClickLabel* TQuickActionsPanel::AddCommand(const QString& caption, const QString& pictureName,
-                                            QAction* action, int picture, int column, int row) {
+TClickLabel* TQuickActionsPanel::AddCommand(const TCommand& command, QAction* action, int picture,
+                                            int column, int row) {
     const int left = column == 0 ? 10 : 200;
     const int top = kTitleHeight + 10 + row * 24;
+    // The keyboard and screen readers use the command by its label; the
+    // picture is its twin for the mouse.
+    const QString name = QString(command.caption).remove(QLatin1Char('&'));
     auto* icon = new TClickLabel(this);
-    icon->setObjectName(pictureName);
+    icon->setObjectName(command.pictureName);
+    icon->setAccessibleName(name);
     icon->setPixmap(Pictures::CommandIcon(Pictures::CommandPicture(picture)).pixmap(16, 16));
     icon->setGeometry(left, top, 16, 16);
     icon->setCursor(Qt::PointingHandCursor);
 
     auto* label = new TClickLabel(this);
     label->setTextFormat(Qt::PlainText);
-    // The ampersand marks a mnemonic in the caption; a label has no
-    // keyboard access, so it is not shown.
-    label->setText(QString(caption).remove(QLatin1Char('&')));
+    // The ampersand marks a mnemonic in the caption; the letters are the
+    // menus' already, so it is not shown.
+    label->setText(name);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);
     label->setFont(font);
@@ -121,17 +133,28 @@ TClickLabel* TQuickActionsPanel::AddCommand(const QString& caption, const QStrin
     };
     connect(action, &QAction::changed, label, follow);
     follow();
+    TKeyboardButton::Make(label, TKeyboardButton::Kind::Button, name, command.description,
+                          [action] { action->trigger(); });
+    commandParts_ << icon << label;
     return label;
+}
+
+QList<QWidget*> TQuickActionsPanel::KeyboardStops() const {
+    return {title_, categoriesLabel_, purgeLabel_, createTabLabel_};
 }
 
 void TQuickActionsPanel::SetTitleHover(bool over) {
     SetTextColor(titleLabel_, over ? ToQColor(kWindowBlue) : QColor(Qt::white));
 }
 
+// Folded, the commands are out of sight; hidden, the Tab key passes them.
 void TQuickActionsPanel::SetExpanded(bool expanded) {
     expanded_ = expanded;
     (expanded ? chevronDown_ : chevronUp_)->raise();
+    for (QWidget* part : commandParts_)
+        part->setVisible(expanded);
     resize(width(), expanded ? kExpandedHeight : kTitleHeight);
+    titleButton_->ExpandedStateChanged();
 }
 
 void TQuickActionsPanel::resizeEvent(QResizeEvent* event) {

@@ -5,16 +5,20 @@
 #include "ui/common/Pictures.h"
 #include "ui/main/TabRenamer.h"
 #include "util/Clock.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/ColorMath.h"
 #include "widgets/DaColors.h"
 #include "widgets/DaRolloverU.h"
+#include "widgets/KeyboardButton.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -80,6 +84,7 @@ TTabStrip::TTabStrip(TToDoDocument& tasks, const TClock& clock, QWidget* parent)
     BuildTabSet();
     BuildRollover();
     BuildRenamer();
+    BuildTabKeys();
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -101,8 +106,11 @@ void TTabStrip::BuildTabSet() {
     tabSet_->setSelectionBehaviorOnRemove(QTabBar::SelectRightTab);
     tabSet_->setChangeCurrentOnDrag(false);
     tabSet_->setAcceptDrops(true);
-    // Keys would change the current tab behind the selection steps.
-    tabSet_->setFocusPolicy(Qt::NoFocus);
+    // The strip's own keys go through the selection steps (TheTabSetKeyDown);
+    // a click does not take the focus from the list.
+    tabSet_->setFocusPolicy(Qt::TabFocus);
+    NameControl(tabSet_, QStringLiteral("Tabs"),
+                QStringLiteral("The tabs of the task list: Left and Right choose a tab"));
     tabSet_->setFont(ArialPixels(12));
     tabSet_->setStyleSheet(TabSetStyleSheet());
     for (bool right : {false, true}) {
@@ -112,8 +120,22 @@ void TTabStrip::BuildTabSet() {
     tabSet_->installEventFilter(this);
 }
 
+// Wherever the focus is in the window, as in other programs with tabs.
+void TTabStrip::BuildTabKeys() {
+    const std::pair<QKeyCombination, int> keys[] = {{Qt::CTRL | Qt::Key_PageDown, 1},
+                                                    {Qt::CTRL | Qt::Key_PageUp, -1}};
+    for (const auto& [combination, step] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(combination), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, step] { RunGuarded([&] { SelectNeighbourTab(step); }); });
+    }
+}
+
 void TTabStrip::BuildRenamer() {
     renamer_ = new TRenamerEdit(this);
+    NameControl(renamer_, QStringLiteral("Tab title"),
+                QStringLiteral("The new title of the current tab; Enter ends the rename"));
     connect(renamer_, &QLineEdit::textChanged, this,
             [this](const QString& text) { RunGuarded([&] { RenamerEditChange(text); }); });
     connect(renamer_, &TRenamerEdit::enterPressed, this, [this] { EndTabRename(); });
@@ -131,12 +153,19 @@ void TTabStrip::BuildRollover() {
     rollover_->installEventFilter(this);
     connect(rollover_, &TDaRollover::clicked, this,
             [this] { RunGuarded([this] { ProjRolloverClick(); }); });
+    TKeyboardButton::Make(
+        rollover_, TKeyboardButton::Kind::MenuButton, QStringLiteral("Tab menu"),
+        QStringLiteral("Creates a new tab, or renames or deletes the current one"),
+        [this] { RunGuarded([this] { ProjRolloverClick(); }); });
 
     tabsPopup_ = new QMenu(this);
     tabsPopup_->setObjectName(QStringLiteral("TabsPopup"));
+    tabsPopup_->setAccessibleName(QStringLiteral("Tab menu"));
     // Tabs keep a colour, but the strip paints them all alike: the entry
     // and its palette are not offered.
-    tabColorItem_ = tabsPopup_->addMenu(QStringLiteral("Tab Color"))->menuAction();
+    QMenu* tabColor = tabsPopup_->addMenu(QStringLiteral("Tab Color"));
+    tabColor->setAccessibleName(tabColor->title());
+    tabColorItem_ = tabColor->menuAction();
     tabColorItem_->setVisible(false);
 }
 
@@ -162,8 +191,12 @@ QString TTabStrip::Entry(int index) const {
     return tabSet_->tabText(index).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
+// Screen readers get the title without its padding; a tab without a title
+// still needs a name to be read by.
 void TTabStrip::SetEntry(int index, const QString& text) {
     tabSet_->setTabText(index, QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    const QString title = text.trimmed();
+    tabSet_->setAccessibleTabName(index, title.isEmpty() ? QStringLiteral("Untitled tab") : title);
 }
 
 void TTabStrip::AppendEntry(const QString& text) {
@@ -203,6 +236,12 @@ void TTabStrip::SelectTab(int n) {
     TheTabSetClick();
 }
 
+void TTabStrip::SelectNeighbourTab(int step) {
+    const int current = CurrentTab();
+    if (current >= 0)
+        SelectTab(current + step);
+}
+
 void TTabStrip::TheTabSetChange(int newTab) {
     emit tabChanging(newTab);
 }
@@ -223,9 +262,44 @@ void TTabStrip::TheTabSetMouseDown(QMouseEvent*) {
     lastPressTick_ = now;
 }
 
+// The bar's own handling of these keys would change the current tab
+// behind the selection steps.
+bool TTabStrip::TheTabSetKeyDown(const QKeyEvent* event) {
+    if (event->modifiers() != Qt::NoModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        SelectNeighbourTab(-1);
+        return true;
+    case Qt::Key_Right:
+        SelectNeighbourTab(1);
+        return true;
+    case Qt::Key_Home:
+        SelectTab(0);
+        return true;
+    case Qt::Key_End:
+        SelectTab(TabCount() - 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool TTabStrip::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tabSet_) {
         switch (event->type()) {
+        case QEvent::KeyPress: {
+            bool handled = false;
+            RunGuarded([&] { handled = TheTabSetKeyDown(static_cast<QKeyEvent*>(event)); });
+            return handled;
+        }
+        case QEvent::Paint:
+            if (!tabSet_->hasFocus() || CurrentTab() < 0)
+                return false;
+            // The bar's own focus frame is too faint on the strip's colours.
+            static_cast<QObject*>(tabSet_)->event(event);
+            PaintFocusMark(tabSet_, tabSet_->tabRect(CurrentTab()).adjusted(3, 2, -4, -4));
+            return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             if (IsLeftPress(event)) {

@@ -7,6 +7,7 @@
 #include <QRect>
 
 class QAction;
+class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QTabBar;
@@ -22,11 +23,15 @@ class TRenamerEdit;
 //
 // The strip is a view: it reads the tab titles, shows them and reports what
 // the user does; the tab commands change the document. Selecting a tab, by
-// a left press on it or by SelectTab, reports the change before the tab is
-// current (`tabChanging`) and, once it is, ends any rename and reports the
-// click (`tabClicked`). The strip takes no other way to change its current
-// tab: it never takes the focus (no keys), ignores the wheel, and shows
-// titles without mnemonics.
+// a left press on it, by the keyboard or by SelectTab, reports the change
+// before the tab is current (`tabChanging`) and, once it is, ends any rename
+// and reports the click (`tabClicked`). The strip takes no other way to
+// change its current tab: the wheel does nothing, and titles show without
+// mnemonics.
+//
+// Tab reaches the strip; Left, Right, Home and End then select a tab.
+// Ctrl+Page Up and Ctrl+Page Down select the previous and the next tab from
+// anywhere in the window.
 class TTabStrip final : public TDaPanel {
     Q_OBJECT
 
@@ -51,6 +56,8 @@ public:
     // Selects tab `n` as a press on it would; nothing when it is current
     // already or names no tab.
     void SelectTab(int n);
+    // Selects the tab `step` places from the current one, when there is one.
+    void SelectNeighbourTab(int step);
     static QString PadTabTitle(const QString& title);
 
     int TabCount() const;
@@ -100,6 +107,7 @@ private:
     void BuildTabSet();
     void BuildRenamer();
     void BuildRollover();
+    void BuildTabKeys();
 
     QString Entry(int index) const;
     void SetEntry(int index, const QString& text);
@@ -108,6 +116,7 @@ private:
     void TheTabSetChange(int newTab);
     void TheTabSetClick();
     void TheTabSetMouseDown(QMouseEvent* event);
+    bool TheTabSetKeyDown(const QKeyEvent* event);
     bool TheTabSetDragOver(QDropEvent* event) const;
     void TheTabSetDragDrop(QDropEvent* event);
     void RenamerEditChange(const QString& text);

@@ -107,6 +107,10 @@ QVariant TTaskListModel::CellData(const TXMLToDoType& task, int row, int column,
     switch (role) {
     case Qt::DisplayRole:
         return CellText(task, column);
+    case Qt::AccessibleTextRole:
+        return SpokenText(task, column);
+    case Qt::AccessibleDescriptionRole:
+        return column == SubjectColumn ? SpokenState(task) : QVariant();
     case Qt::DecorationRole:
         return CellIcon(task, column);
     case Qt::CheckStateRole:
@@ -142,6 +146,40 @@ QString TTaskListModel::CellText(const TXMLToDoType& task, int column) const {
     }
 }
 
+// What a screen reader reads for a cell: the text shown, or what a narrow
+// column shows only by its picture, or what an empty cell leaves out.
+QString TTaskListModel::SpokenText(const TXMLToDoType& task, int column) const {
+    switch (column) {
+    case SubjectColumn: {
+        const QString subject = task.Subject();
+        return subject.isEmpty() ? QStringLiteral("No subject") : subject;
+    }
+    case CategoryColumn: {
+        const QString category = task.Category();
+        return category.isEmpty() ? QStringLiteral("No category") : category;
+    }
+    case PriorityColumn: {
+        const QString priority = PriorityText(task.Priority());
+        return priority.isEmpty() ? QStringLiteral("No priority")
+                                  : priority + QStringLiteral(" priority");
+    }
+    default:
+        return CellText(task, column);
+    }
+}
+
+// What the grey text, the tick and the maroon colour of a task tell the eye.
+QString TTaskListModel::SpokenState(const TXMLToDoType& task) const {
+    if (task.Completed())
+        return QStringLiteral("Finished");
+    return IsOverdue(task) ? QStringLiteral("Not finished, overdue")
+                           : QStringLiteral("Not finished");
+}
+
+bool TTaskListModel::IsOverdue(const TXMLToDoType& task) const {
+    return task.UseDueDate() && ValueForms::DateFromDayNumber(task.DueDate()) < clock_.Today();
+}
+
 QVariant TTaskListModel::CellIcon(const TXMLToDoType& task, int column) const {
     int icon = -1;
     if (column == CategoryColumn) {
@@ -162,11 +200,9 @@ QVariant TTaskListModel::CellIcon(const TXMLToDoType& task, int column) const {
 QVariant TTaskListModel::TextColor(const TXMLToDoType& task, int column) const {
     if (task.Completed())
         return kFinishedGrey;
-    const bool dated = task.UseDueDate();
-    if (!dated && column == DueDateColumn)
+    if (!task.UseDueDate() && column == DueDateColumn)
         return kFinishedGrey;
-    if (dated && column == SubjectColumn &&
-        ValueForms::DateFromDayNumber(task.DueDate()) < clock_.Today())
+    if (column == SubjectColumn && IsOverdue(task))
         return kOverdueMaroon;
     return QColor(Qt::black);
 }

@@ -46,6 +46,9 @@ public:
 private:
     QVariant CellData(const TXMLToDoType& task, int row, int column, int role) const;
     QString CellText(const TXMLToDoType& task, int column) const;
+    QString SpokenText(const TXMLToDoType& task, int column) const;
+    QString SpokenState(const TXMLToDoType& task) const;
+    bool IsOverdue(const TXMLToDoType& task) const;
     QVariant CellIcon(const TXMLToDoType& task, int column) const;
     QVariant TextColor(const TXMLToDoType& task, int column) const;
     QVariant Background(int row, int column) const;

@@ -3,6 +3,7 @@
 #include "ui/main/TaskListView.h"
 #include "widgets/ColorMath.h"
 #include "widgets/DaColors.h"
+#include "widgets/KeyboardButton.h"
 #include "widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
@@ -17,7 +18,8 @@ constexpr TColor kMediumGrey = MakeColor(160, 160, 160);
 
 } // namespace
 
-TChooserPanel::TChooserPanel(const QString& caption, const QString& hint, QWidget* parent)
+TChooserPanel::TChooserPanel(const QString& caption, const QString& hint,
+                             const QString& description, QWidget* parent)
     : TDaPanel(parent) {
     SetColor(ToQColor(kCream));
     SetShowBorder(true);
@@ -40,14 +42,18 @@ TChooserPanel::TChooserPanel(const QString& caption, const QString& hint, QWidge
         part->setToolTip(hint);
         part->installEventFilter(this);
     }
+    TKeyboardButton::Make(this, TKeyboardButton::Kind::MenuButton, caption, description,
+                          [this] { emit activated(); });
 }
 
 QString TChooserPanel::Value() const {
     return value_->text();
 }
 
+// Screen readers read the panel as it shows: "Sort By: Subject".
 void TChooserPanel::SetValue(const QString& value) {
     value_->setText(value);
+    setAccessibleName(caption_->text() + QLatin1Char(' ') + value);
 }
 
 void TChooserPanel::PopupBelow(QMenu* menu) {
@@ -74,11 +80,13 @@ TTaskListPanel::TTaskListPanel(QWidget* parent) : TDaPanel(parent) {
     SetColor(Qt::white);
 
     sortBy_ =
-        new TChooserPanel(QStringLiteral("Sort By:"), QStringLiteral("Sort tasks by..."), this);
+        new TChooserPanel(QStringLiteral("Sort By:"), QStringLiteral("Sort tasks by..."),
+                          QStringLiteral("Chooses the column the task list is sorted by"), this);
     sortBy_->setObjectName(QStringLiteral("DaSortByPanel"));
     sortBy_->ValueLabel()->setObjectName(QStringLiteral("SortByDropDown"));
-    category_ = new TChooserPanel(QStringLiteral("Category:"),
-                                  QStringLiteral("Filter tasks by selected category"), this);
+    category_ = new TChooserPanel(
+        QStringLiteral("Category:"), QStringLiteral("Filter tasks by selected category"),
+        QStringLiteral("Chooses the category whose tasks the list shows, or all of them"), this);
     category_->setObjectName(QStringLiteral("DaCategoryPanel"));
     category_->ValueLabel()->setObjectName(QStringLiteral("CategoryDropDown"));
     for (QWidget* chooser : {static_cast<QWidget*>(sortBy_), static_cast<QWidget*>(category_)})

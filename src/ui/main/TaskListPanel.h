@@ -7,11 +7,15 @@ class QMenu;
 class TTaskListView;
 
 // A bordered cream panel "Caption: value ▾" that opens its menu below it.
+// The keyboard reaches it with Tab and opens the menu with Space, Enter or
+// Alt+Down; screen readers read it as a menu button named by its caption
+// and value, described by `description`.
 class TChooserPanel final : public TDaPanel {
     Q_OBJECT
 
 public:
-    TChooserPanel(const QString& caption, const QString& hint, QWidget* parent);
+    TChooserPanel(const QString& caption, const QString& hint, const QString& description,
+                  QWidget* parent);
 
     QLabel* ValueLabel() const { return value_; }
     QString Value() const;

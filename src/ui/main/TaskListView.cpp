@@ -1,5 +1,6 @@
 #include "ui/main/TaskListView.h"
 
+#include "widgets/AccessibleNames.h"
 #include "widgets/DaColors.h"
 
 #include <QHeaderView>
@@ -25,6 +26,10 @@ protected:
 
 TTaskListView::TTaskListView(QWidget* parent) : QTreeView(parent) {
     setObjectName(QStringLiteral("TheToDoList"));
+    NameControl(this, QStringLiteral("Tasks"),
+                QStringLiteral("The tasks of the current tab. Space marks the current task as "
+                               "finished or unfinished, Enter edits it, Delete deletes the "
+                               "selected tasks, + adds a task"));
     setFrameShape(QFrame::NoFrame);
     setRootIsDecorated(false);
     setIndentation(0);
@@ -66,6 +71,31 @@ QList<int> TTaskListView::SelectedRows() const {
         rows << index.row();
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+// The focused row is not outlined, so a current row without a selection
+// would be where Space and the arrow keys act unseen. Coming in by the
+// keyboard, that row is chosen, so that it shows; coming back with the
+// window, no row is current until the arrow keys choose one.
+void TTaskListView::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);
+    QItemSelectionModel* selection = selectionModel();
+    if (!selection || selection->hasSelection() || event->reason() == Qt::MouseFocusReason)
+        return;
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason: {
+        const QModelIndex row = currentIndex().isValid() ? currentIndex() : model()->index(0, 0);
+        if (row.isValid())
+            selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                QItemSelectionModel::Rows);
+        break;
+    }
+    default:
+        selection->clearCurrentIndex();
+        break;
+    }
 }
 
 void TTaskListView::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "ui/common/Pictures.h"
 #include "widgets/DaRolloverU.h"
+#include "widgets/KeyboardButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,6 +25,9 @@ TTitleStrip::TTitleStrip(QWidget* parent) : QWidget(parent) {
     hideButton_->setCursor(Qt::PointingHandCursor);
     hideButton_->setToolTip(QStringLiteral("Hide"));
     connect(hideButton_, &TDaRollover::clicked, this, &TTitleStrip::hideClicked);
+    TKeyboardButton::Make(hideButton_, TKeyboardButton::Kind::Button, QStringLiteral("Hide"),
+                          QStringLiteral("Hides the window; the tray icon brings it back"),
+                          [this] { emit hideClicked(); });
 }
 
 void TTitleStrip::paintEvent(QPaintEvent*) {

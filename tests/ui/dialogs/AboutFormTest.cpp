@@ -8,6 +8,7 @@
 #include "widgets/ClickLabel.h"
 #include "widgets/DaColors.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -109,4 +110,18 @@ TEST_F(AboutWindow, TheMakersLogoOpensTheHomePageWhileThereIsASite) {
         });
         EXPECT_EQ(shell.opened, c.Opened);
     }
+}
+
+TEST_F(AboutWindow, TabLeadsFromOkToTheMakersLogoAndEnterFollowsIt) {
+    UseWebSite("korvane.example");
+    WhileShowing([&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_EQ(QApplication::focusWidget(), form.findChild<QWidget*>("OkButton"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), form.LogoImage());
+        QTest::keyClick(form.LogoImage(), Qt::Key_Return);
+        EXPECT_TRUE(form.isVisible()) << "the window stays open";
+        QTest::keyClick(&form, Qt::Key_Escape);
+    });
+    EXPECT_EQ(shell.opened, QStringList{"http://korvane.example"});
 }

@@ -7,6 +7,7 @@
 #include "ui/dialogs/NewCategoryF.h"
 #include "util/Clock.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -167,9 +168,14 @@ TEST_F(CategoryDialogs, CarryTheirCaptions) {
     EXPECT_EQ(newForm.SubTitle(), "Create a new category");
     EXPECT_FALSE(newForm.Image3()->pixmap().isNull());
     QStringList labels;
-    for (const QLabel* label : newForm.Body()->findChildren<QLabel*>())
+    QList<QWidget*> buddies;
+    for (const QLabel* label : newForm.Body()->findChildren<QLabel*>()) {
         labels << label->text();
-    EXPECT_EQ(labels, QStringList({"Category name:", "Category icon:"}));
+        buddies << label->buddy();
+    }
+    // Alt+N and Alt+I reach the fields the labels name.
+    EXPECT_EQ(labels, QStringList({"Category &name:", "Category &icon:"}));
+    EXPECT_EQ(buddies, QList<QWidget*>({newForm.CategoryNameEdit(), newForm.ImagesStringGrid()}));
     EXPECT_EQ(newForm.OkButton()->text(), "OK");
     EXPECT_EQ(newForm.CancelButton()->text(), "Cancel");
     EXPECT_TRUE(newForm.OkButton()->isDefault());
@@ -233,6 +239,29 @@ TEST_F(CategoryDialogs, EveryNewCategoryStartsFromAnEmptyNameAndTheFirstIcon) {
         });
         Click(form.AddButton());
         EXPECT_EQ(form.WorkingCopy().size(), kStored.size() + 1) << "Cancel adds nothing";
+        Click(form.CancelButton());
+    });
+}
+
+TEST_F(CategoryDialogs, TheKeyboardAloneNamesAndPicksANewCategoryAsScreenReadersReadIt) {
+    EditCategories([this] {
+        WhileShowing(newForm, [this] {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&newForm));
+            QTest::keyClicks(newForm.CategoryNameEdit(), "Garden");
+            QTest::keyClick(newForm.CategoryNameEdit(), Qt::Key_I, Qt::AltModifier);
+            QTableWidget* grid = newForm.ImagesStringGrid();
+            ASSERT_EQ(QApplication::focusWidget(), grid) << "Alt+I: Category icon";
+            for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
+                QTest::keyClick(grid, key);
+            QAccessibleTableInterface* cells =
+                QAccessible::queryAccessibleInterface(grid)->tableInterface();
+            EXPECT_EQ(cells->cellAt(1, 2)->text(QAccessible::Name), "Star");
+            EXPECT_EQ(cells->cellAt(0, 0)->text(QAccessible::Name), "Briefcase");
+            EXPECT_EQ(grid->item(1, 2)->toolTip(), "Star");
+            QTest::keyClick(grid, Qt::Key_Return);
+        });
+        Click(form.AddButton());
+        EXPECT_EQ(form.WorkingCopy().last(), (TCategoryEntry{"Garden", 17}));
         Click(form.CancelButton());
     });
 }

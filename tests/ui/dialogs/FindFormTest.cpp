@@ -408,6 +408,31 @@ TEST_F(FindDialog, DoubleClickingAResultEditsItsTaskAndTheRowKeepsItsText) {
     });
 }
 
+TEST_F(FindDialog, TheKeyboardAloneSearchesChoosesAndOpensAResult) {
+    Make(kTasks);
+    WhileOpen([&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(find));
+        Search("call");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), find->ResultsLV()) << "Alt+S: Search results";
+        // The focus put the cursor on the first result; Down chooses the next.
+        QTest::keyClick(find->ResultsLV(), Qt::Key_Down);
+        EXPECT_EQ(MainSelection(), QStringList{"Buy milk"}) << "chosen with the arrow keys";
+        const bool opened = AnswerModal(
+            [&] { QTest::keyClick(find->ResultsLV(), Qt::Key_Return); },
+            [&](QWidget* editor) {
+                edited << editor->findChild<QLineEdit*>(QStringLiteral("SubjectEdit"))->text();
+                QTest::keyClick(editor, Qt::Key_Escape);
+            });
+        EXPECT_TRUE(opened) << "Enter in the results opens the task as a double click does";
+        EXPECT_EQ(edited, QStringList{"Buy milk"});
+        EXPECT_EQ(Rows().size(), 3) << "and does not search again";
+
+        QTest::keyClick(find->ResultsLV(), Qt::Key_T, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), find->LastSearchesCombo()) << "Alt+T: Text to find";
+    });
+}
+
 TEST_F(FindDialog, AResultWhoseTaskWasDeletedDoesNothing) {
     Make(kTasks);
     WhileOpen([&] {

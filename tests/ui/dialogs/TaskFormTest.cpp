@@ -8,6 +8,7 @@
 #include "ui/common/FileChoosers.h"
 #include "ui/dialogs/TaskF.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -569,6 +570,71 @@ TEST_F(TaskForm, EnterAndEscape) {
         EXPECT_EQ(closedWith, c.closedWith) << c.control << " " << c.key;
     }
     EXPECT_EQ(categoryLists, 1) << "Enter on the \"...\" button presses it";
+}
+
+// Screen readers on Linux read a field by the label that names it (Qt
+// reports the label as the field's "labelled by"; a combo box's own name is
+// its choice).
+TEST_F(TaskForm, AltAndTheLabelsLetterReachEachFieldThatScreenReadersReadByTheLabel) {
+    Make({{}});
+    const struct {
+        int page;
+        Qt::Key letter;
+        const char* field;
+        const char* name;
+    } cases[] = {
+        {0, Qt::Key_S, "SubjectEdit", "Subject"},       {0, Qt::Key_P, "PriorityCB", "Priority"},
+        {0, Qt::Key_T, "CategoryCB", "Category"},       {2, Qt::Key_N, "NotesMemo", "Notes"},
+        {2, Qt::Key_A, "AttachmentEdit", "Attachment"},
+    };
+    WhileOpen([&] { form->NewTask(currentTab); },
+              [&] {
+                  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+                  for (const auto& c : cases) {
+                      Control<QTabWidget>("TaskPageControl")->setCurrentIndex(c.page);
+                      QTest::keyClick(form.get(), c.letter, Qt::AltModifier);
+                      EXPECT_EQ(QApplication::focusWidget(), Control(c.field)) << c.name;
+                      EXPECT_EQ(Control(c.field)->accessibleName(), c.name);
+                      const auto labels = QAccessible::queryAccessibleInterface(Control(c.field))
+                                              ->relations(QAccessible::Label);
+                      ASSERT_EQ(labels.size(), 1) << c.name;
+                      EXPECT_EQ(labels.first().first->text(QAccessible::Name),
+                                QString(c.name) + ':');
+                  }
+              });
+}
+
+TEST_F(TaskForm, TheTabKeyGoesDownEachPageAndOnToOkAndCancel) {
+    Make({{.reminder = true}});
+    const struct {
+        int page;
+        QStringList order;
+    } cases[] = {
+        {0,
+         {"SubjectEdit", "DueDateCB", "DueDateDTP", "PriorityCB", "CategoryCB",
+          "EditCategoriesButton", "OkButton", "CancelButton", "qt_tabwidget_tabbar",
+          "SubjectEdit"}},
+        {1,
+         {"UseReminderCB", "ReminderDateDTP", "ReminderTime", "PlaySoundCB", "SoundFileEdit",
+          "SoundEllipsis", "VisualNotification0", "OkButton"}},
+        {2, {"NotesMemo", "AttachmentEdit", "BrowseBtn", "OkButton"}},
+    };
+    for (const auto& c : cases) {
+        WhileOpen([&] { form->EditTask(Task(0)); },
+                  [&] {
+                      ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+                      Control<QTabWidget>("TaskPageControl")->setCurrentIndex(c.page);
+                      Control(c.order.first().toLatin1())->setFocus(Qt::TabFocusReason);
+                      QStringList order{QApplication::focusWidget()->objectName()};
+                      // In a date or time box Tab first steps through its parts.
+                      for (int step = 0; step < 30 && order.size() < c.order.size(); ++step) {
+                          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                          if (QApplication::focusWidget()->objectName() != order.last())
+                              order << QApplication::focusWidget()->objectName();
+                      }
+                      EXPECT_EQ(order, c.order) << "page " << c.page;
+                  });
+    }
 }
 
 TEST_F(TaskForm, TheSoundButtonOffersWaveFilesAndTakesThePickedPath) {

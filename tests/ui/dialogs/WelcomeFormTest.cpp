@@ -10,6 +10,7 @@
 #include "widgets/DaGradientU.h"
 #include "widgets/DaLinkLabelU.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -186,24 +187,60 @@ TEST_F(WelcomeWindow, EachLinkDoesItsPart) {
         {5, {}, THelpWindow::kStartTopic, 0, true},
         {6, {}, {}, 1, true},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Link);
-        shell.opened.clear();
-        QSignalSpy help(&form, &TWelcomeForm::helpTopicRequested);
-        QSignalSpy options(&form, &TWelcomeForm::optionsRequested);
-        WhileShowing([&] {
-            Click(form.DaLinkLabel(c.Link));
-            EXPECT_EQ(form.isVisible(), c.StaysOpen);
-            if (form.isVisible())
-                PressEsc();
-        });
-        EXPECT_EQ(shell.opened, c.Opened);
-        EXPECT_EQ(help.size(), c.HelpTopic.isEmpty() ? 0 : 1);
-        if (!help.isEmpty()) {
-            EXPECT_EQ(help.first().first().toString(), c.HelpTopic);
+    // The mouse, the keyboard and a screen reader follow a link alike.
+    const std::pair<const char*, std::function<void(TDaLinkLabel*)>> ways[] = {
+        {"click",
+         [](TDaLinkLabel* link) {
+             Click(link);
+         }},
+        {"Space",
+         [](TDaLinkLabel* link) {
+             link->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(link, Qt::Key_Space);
+         }},
+        {"screen reader",
+         [](TDaLinkLabel* link) {
+             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(link);
+             ASSERT_EQ(accessible->role(), QAccessible::Link);
+             accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+             QApplication::processEvents();
+         }},
+    };
+    for (const auto& [way, follow] : ways) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(way) + " on link " + std::to_string(c.Link));
+            shell.opened.clear();
+            QSignalSpy help(&form, &TWelcomeForm::helpTopicRequested);
+            QSignalSpy options(&form, &TWelcomeForm::optionsRequested);
+            WhileShowing([&] {
+                follow(form.DaLinkLabel(c.Link));
+                EXPECT_EQ(form.isVisible(), c.StaysOpen);
+                if (form.isVisible())
+                    PressEsc();
+            });
+            EXPECT_EQ(shell.opened, c.Opened);
+            EXPECT_EQ(help.size(), c.HelpTopic.isEmpty() ? 0 : 1);
+            if (!help.isEmpty()) {
+                EXPECT_EQ(help.first().first().toString(), c.HelpTopic);
+            }
+            EXPECT_EQ(options.size(), c.OptionsRequests);
         }
-        EXPECT_EQ(options.size(), c.OptionsRequests);
     }
+}
+
+TEST_F(WelcomeWindow, TheTabKeyReadsTheLinksRowByRowThenTheCheckBox) {
+    WhileShowing([this] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QStringList order{QApplication::focusWidget()->objectName()};
+        for (int step = 0; step < 7; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        EXPECT_EQ(order,
+                  (QStringList{"DaLinkLabel1", "DaLinkLabel2", "DaLinkLabel3", "DaLinkLabel4",
+                               "DaLinkLabel6", "DaLinkLabel5", "DontShowCheck", "DaLinkLabel1"}));
+        PressEsc();
+    });
 }
 
 TEST_F(WelcomeWindow, WithoutASiteToGoToTheWebLinksAreGreyedAndDoNothing) {
