@@ -14,7 +14,6 @@ run_packages=(xvfb xauth openbox)
 test_packages=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick trayer openbox
   dbus dbus-x11 poppler-utils sox desktop-file-utils libxml2-utils time python3
-  python3-pyatspi at-spi2-core # the accessibility bus, as screen readers use it
   clang libclang-rt-14-dev
   fonts-wqy-microhei # Chinese glyphs, so printed Chinese text can be read back
   python3-pyatspi at-spi2-core # the accessibility tree as screen readers read it
