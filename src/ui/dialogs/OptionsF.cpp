@@ -80,12 +80,15 @@ void TOptionsForm::CreateControls() {
 }
 
 // Without global hot keys the general page carries a note that may not fit
-// the design's height; the dialog then grows by what is missing.
+// the design's height; the dialog then grows by what is missing, and no more.
 void TOptionsForm::FitHeightToPages() {
-    const int bodyWidth = kFormSize.width() - 2;
-    const int bodyHeight = Body()->hasHeightForWidth() ? Body()->heightForWidth(bodyWidth)
-                                                       : Body()->minimumSizeHint().height();
-    resize(kFormSize.width(), std::max(kFormSize.height(), bodyHeight + HeaderHeight + 2));
+    // The parts above the note still hold the sizes they had before it was
+    // shown or hidden, until the window is laid out again.
+    const QList<QWidget*> parts = Body()->findChildren<QWidget*>();
+    for (QWidget* part : parts)
+        part->updateGeometry();
+    const int needed = Body()->minimumSizeHint().height() + HeaderHeight + 2;
+    resize(kFormSize.width(), std::max(kFormSize.height(), needed));
 }
 
 QWidget* TOptionsForm::CreateGeneralPage() {
