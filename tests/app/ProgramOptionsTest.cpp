@@ -44,12 +44,15 @@ protected:
                                     answer();
                                 }));
     }
-    void Click(const char* name) { QTest::mouseClick(Control<QAbstractButton>(name), Qt::LeftButton); }
+    void Click(const char* name) {
+        QTest::mouseClick(Control<QAbstractButton>(name), Qt::LeftButton);
+    }
 };
 
 TEST_F(ProgramOptions, TheHotKeyBoxShowsWhatIsPressedWithTheModifiersInTheirOrder) {
     Make();
     InOptions([&] {
+        EXPECT_EQ(Options().size(), QSize(366, 420)) << "the design's size: no note to hold";
         EXPECT_EQ(HotKeyEdit()->text(), "Ctrl + Alt + T") << "as configured";
         EXPECT_FALSE(HotKeyEdit()->isEnabled()) << "the hot key is disabled";
         Click("HotKeyEnabledCB");

@@ -1,14 +1,19 @@
 #include "ui/common/Pictures.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QtMath>
 #include <array>
+#include <functional>
 #include <initializer_list>
 
 namespace Pictures {
@@ -257,15 +262,24 @@ void DrawNoteCloseButton(QPainter& p) {
     Line(p, {{10.5, 4.5}, {4.5, 10.5}}, cross);
 }
 
-// Diagonal rows of raised dots that fill the lower-right corner.
+// Diagonal rows of raised dots that fill the lower-right corner: square
+// dots of whole pixels on an ordinary screen, round ones where the screen
+// has the pixels to round them.
 void DrawNoteSizeGrip(QPainter& p) {
     constexpr int Rows = 4;
     constexpr int Step = 3;
+    const bool round = p.device()->devicePixelRatio() > 1.0;
+    const auto dot = [&](const QRectF& place, const QColor& colour) {
+        if (round)
+            FillPlain(p, Ellipse(place.center(), 1.1, 1.1), colour);
+        else
+            p.fillRect(place, colour);
+    };
     for (int row = 0; row < Rows; ++row) {
         for (int column = Rows - 1 - row; column < Rows; ++column) {
-            const QRectF dot(column * Step, row * Step, 2, 2);
-            p.fillRect(dot.translated(1, 1), White);
-            p.fillRect(dot, NoteRuleOlive);
+            const QRectF place(column * Step, row * Step, 2, 2);
+            dot(place.translated(1, 1), White);
+            dot(place, NoteRuleOlive);
         }
     }
 }
@@ -915,15 +929,24 @@ constexpr std::array<TDrawFunction, 6> WelcomePainters = {
 };
 
 // ---------------------------------------------------------------------------
-// Rendering and the cache
+// The task editor's due strip: a clock face.
 
-qreal ScreenPixelRatio() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 1.0;
+void DrawDueClock(QPainter& p) {
+    p.setPen(QPen(OutlineNavy, 1.2));
+    p.setBrush(White);
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.setPen(QPen(OutlineNavy, 1.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 8), QPointF(8, 4));
+    p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
 }
 
-template <typename TDraw> QPixmap Render(QSize designSize, qreal ratio, TDraw&& draw) {
-    QPixmap pixmap(qCeil(designSize.width() * ratio), qCeil(designSize.height() * ratio));
+// ---------------------------------------------------------------------------
+// Rendering and the cache
+
+// Draws into a pixmap of exactly `pixels` device pixels that stands for
+// pixels / ratio device-independent ones; `draw` paints in the latter.
+template <typename TDraw> QPixmap RenderPixels(QSize pixels, qreal ratio, TDraw&& draw) {
+    QPixmap pixmap(pixels);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -933,24 +956,95 @@ template <typename TDraw> QPixmap Render(QSize designSize, qreal ratio, TDraw&& 
     return pixmap;
 }
 
-// Icons carry one picture per scale, each drawn for its own pixels, so that
-// they stay sharp on a screen with twice the density or more.
-template <typename TDraw> void AddToIcon(QIcon& icon, QSize designSize, TDraw&& draw) {
-    QList<qreal> scales = {1.0, 2.0};
-    const qreal screenScale = ScreenPixelRatio();
-    if (!scales.contains(screenScale))
-        scales << screenScale;
-    for (const qreal scale : scales) {
-        QPixmap pixmap = Render(designSize, scale, draw);
-        pixmap.setDevicePixelRatio(1.0); // the icon chooses by pixel count
-        icon.addPixmap(pixmap);
-    }
+template <typename TDraw> QPixmap Render(QSize designSize, qreal ratio, TDraw&& draw) {
+    const QSize pixels(qCeil(designSize.width() * ratio), qCeil(designSize.height() * ratio));
+    return RenderPixels(pixels, ratio, std::forward<TDraw>(draw));
 }
 
-template <typename TDraw> QIcon IconFrom(QSize designSize, TDraw&& draw) {
-    QIcon icon;
-    AddToIcon(icon, designSize, draw);
-    return icon;
+// The look of an icon in another mode (disabled, selected, active) is the
+// style's, as for icons made from pixmaps.
+QPixmap InMode(const QPixmap& normal, QIcon::Mode mode) {
+    if (mode == QIcon::Normal || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return normal;
+    QStyleOption option;
+    option.palette = QGuiApplication::palette();
+    const QPixmap styled = QApplication::style()->generatedIconPixmap(mode, normal, &option);
+    return styled.isNull() ? normal : styled;
+}
+
+// An icon that draws its picture for exactly the pixels it is shown at, for
+// any size and pixel ratio: a list cell, a menu, a dialog's header or the
+// tray all get a picture drawn at their own density, never one scaled up
+// from a smaller drawing. `Draw` paints into a square of the given side in
+// device-independent pixels.
+class TDrawnIconEngine final : public QIconEngine {
+public:
+    using TDraw = std::function<void(QPainter&, qreal side)>;
+
+    TDrawnIconEngine(QList<QSize> usualSizes, TDraw draw)
+        : usualSizes_(std::move(usualSizes)), draw_(std::move(draw)) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    // `size` counts device pixels.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        if (size.isEmpty())
+            return {};
+        const qreal ratio = scale > 0 ? scale : 1.0;
+        const TKey key{size.width(), size.height(), ratio, mode};
+        auto found = drawn_.constFind(key);
+        if (found == drawn_.constEnd()) {
+            const qreal side = qMin(size.width(), size.height()) / ratio;
+            const QPixmap normal = RenderPixels(size, ratio, [&](QPainter& p) {
+                // A picture that is not square sits in the middle of its box.
+                p.translate((size.width() / ratio - side) / 2, (size.height() / ratio - side) / 2);
+                draw_(p, side);
+            });
+            found = drawn_.insert(key, InMode(normal, mode));
+        }
+        return *found;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const QSize pixels(qRound(rect.width() * ratio), qRound(rect.height() * ratio));
+        QPixmap picture = scaledPixmap(pixels, mode, state, ratio);
+        picture.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, picture);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return usualSizes_; }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("TasklumeDrawnIcon"); }
+    QIconEngine* clone() const override { return new TDrawnIconEngine(usualSizes_, draw_); }
+
+private:
+    struct TKey {
+        int Width;
+        int Height;
+        qreal Ratio;
+        QIcon::Mode Mode;
+        bool operator==(const TKey&) const = default;
+    };
+    friend size_t qHash(const TKey& key, size_t seed = 0) {
+        return qHashMulti(seed, key.Width, key.Height, key.Ratio, int(key.Mode));
+    }
+
+    QList<QSize> usualSizes_;
+    TDraw draw_;
+    QHash<TKey, QPixmap> drawn_;
+};
+
+// An icon of one design, drawn scaled to the size it is shown at.
+QIcon DrawnIcon(QSize designSize, TDrawFunction draw) {
+    return QIcon(new TDrawnIconEngine({designSize}, [designSize, draw](QPainter& p, qreal side) {
+        p.scale(side / designSize.width(), side / designSize.height());
+        draw(p);
+    }));
 }
 
 enum class TPixmapKey {
@@ -971,12 +1065,13 @@ enum class TPixmapKey {
     MakerLogo,
     MenuBarLogo,
     ReminderBell,
+    DueClock,
     FirstWelcomeIcon, // the welcome pictures follow in the order of WelcomePicture
 };
 
 struct TPictureCache {
-    qreal PixmapRatio = 0;
-    QHash<TPixmapKey, QPixmap> Pixmaps;
+    // The pixmaps drawn so far, by pixel ratio.
+    QHash<qreal, QHash<TPixmapKey, QPixmap>> Pixmaps;
     QHash<int, QIcon> ToolbarIcons;
     QHash<int, QIcon> CommandIcons;
     QIcon AppIcon;
@@ -1001,16 +1096,14 @@ TPictureCache& Cache() {
     return cache;
 }
 
-template <typename TDraw> QPixmap CachedPixmap(TPixmapKey key, QSize designSize, TDraw&& draw) {
-    TPictureCache& cache = Cache();
-    const qreal ratio = ScreenPixelRatio();
-    if (cache.PixmapRatio != ratio) {
-        cache.Pixmaps.clear();
-        cache.PixmapRatio = ratio;
-    }
-    auto found = cache.Pixmaps.constFind(key);
-    if (found == cache.Pixmaps.constEnd())
-        found = cache.Pixmaps.insert(key, Render(designSize, ratio, draw));
+template <typename TDraw>
+QPixmap CachedPixmap(TPixmapKey key, QSize designSize, qreal ratio, TDraw&& draw) {
+    if (!(ratio > 0))
+        ratio = 1.0;
+    QHash<TPixmapKey, QPixmap>& drawn = Cache().Pixmaps[ratio];
+    auto found = drawn.constFind(key);
+    if (found == drawn.constEnd())
+        found = drawn.insert(key, Render(designSize, ratio, std::forward<TDraw>(draw)));
     return *found;
 }
 
@@ -1020,78 +1113,88 @@ TPixmapKey RolloverKey(TPixmapKey normal, RolloverState state) {
 
 } // namespace
 
-QPixmap TitleBar() {
-    return CachedPixmap(TPixmapKey::TitleBar, TitleBarSize, DrawTitleBar);
+qreal ScreenRatio() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
 }
 
-QPixmap TitleBlueBar() {
-    return CachedPixmap(TPixmapKey::TitleBlueBar, TitleBlueBarSize, DrawTitleBlueBar);
+QPixmap TitleBar(qreal ratio) {
+    return CachedPixmap(TPixmapKey::TitleBar, TitleBarSize, ratio, DrawTitleBar);
 }
 
-QPixmap HideButton(RolloverState state) {
-    return CachedPixmap(RolloverKey(TPixmapKey::HideNormal, state), HideButtonSize,
+QPixmap TitleBlueBar(qreal ratio) {
+    return CachedPixmap(TPixmapKey::TitleBlueBar, TitleBlueBarSize, ratio, DrawTitleBlueBar);
+}
+
+QPixmap HideButton(RolloverState state, qreal ratio) {
+    return CachedPixmap(RolloverKey(TPixmapKey::HideNormal, state), HideButtonSize, ratio,
                         [state](QPainter& p) { DrawHideButton(p, state); });
 }
 
-QPixmap TabButton(RolloverState state) {
-    return CachedPixmap(RolloverKey(TPixmapKey::TabNormal, state), TabButtonSize,
+QPixmap TabButton(RolloverState state, qreal ratio) {
+    return CachedPixmap(RolloverKey(TPixmapKey::TabNormal, state), TabButtonSize, ratio,
                         [state](QPainter& p) { DrawTabButton(p, state); });
 }
 
-QPixmap ChevronDown() {
-    return CachedPixmap(TPixmapKey::ChevronDown, ChevronSize,
+QPixmap ChevronDown(qreal ratio) {
+    return CachedPixmap(TPixmapKey::ChevronDown, ChevronSize, ratio,
                         [](QPainter& p) { DrawQuickActionsArrow(p, true); });
 }
 
-QPixmap ChevronUp() {
-    return CachedPixmap(TPixmapKey::ChevronUp, ChevronSize,
+QPixmap ChevronUp(qreal ratio) {
+    return CachedPixmap(TPixmapKey::ChevronUp, ChevronSize, ratio,
                         [](QPainter& p) { DrawQuickActionsArrow(p, false); });
 }
 
-QPixmap NoteCloseButton() {
-    return CachedPixmap(TPixmapKey::NoteCloseButton, NoteCloseButtonSize, DrawNoteCloseButton);
+QPixmap NoteCloseButton(qreal ratio) {
+    return CachedPixmap(TPixmapKey::NoteCloseButton, NoteCloseButtonSize, ratio,
+                        DrawNoteCloseButton);
 }
 
-QPixmap NoteSizeGrip() {
-    return CachedPixmap(TPixmapKey::NoteSizeGrip, NoteSizeGripSize, DrawNoteSizeGrip);
+QPixmap NoteSizeGrip(qreal ratio) {
+    return CachedPixmap(TPixmapKey::NoteSizeGrip, NoteSizeGripSize, ratio, DrawNoteSizeGrip);
 }
 
-QPixmap Logo() {
-    return CachedPixmap(TPixmapKey::Logo, LogoSize, [](QPainter& p) { DrawLogo(p, true); });
+QPixmap Logo(qreal ratio) {
+    return CachedPixmap(TPixmapKey::Logo, LogoSize, ratio, [](QPainter& p) { DrawLogo(p, true); });
 }
 
-QPixmap ProductLogo() {
-    return CachedPixmap(TPixmapKey::ProductLogo, ProductLogoSize, DrawProductLogo);
+QPixmap ProductLogo(qreal ratio) {
+    return CachedPixmap(TPixmapKey::ProductLogo, ProductLogoSize, ratio, DrawProductLogo);
 }
 
-QPixmap MakerLogo() {
-    return CachedPixmap(TPixmapKey::MakerLogo, MakerLogoSize, DrawMakerLogo);
+QPixmap MakerLogo(qreal ratio) {
+    return CachedPixmap(TPixmapKey::MakerLogo, MakerLogoSize, ratio, DrawMakerLogo);
 }
 
-QPixmap ReminderBell() {
-    return CachedPixmap(TPixmapKey::ReminderBell, QSize(32, 32), DrawReminderBell);
+QPixmap ReminderBell(qreal ratio) {
+    return CachedPixmap(TPixmapKey::ReminderBell, QSize(32, 32), ratio, DrawReminderBell);
 }
 
-QPixmap MenuBarLogo() {
+QPixmap DueClock(qreal ratio) {
+    return CachedPixmap(TPixmapKey::DueClock, SmallIconSize, ratio, DrawDueClock);
+}
+
+QPixmap MenuBarLogo(qreal ratio) {
     constexpr QSize size(68, 20);
-    return CachedPixmap(TPixmapKey::MenuBarLogo, size, [size](QPainter& p) {
+    return CachedPixmap(TPixmapKey::MenuBarLogo, size, ratio, [size](QPainter& p) {
         p.scale(qreal(size.width()) / MakerLogoSize.width(),
                 qreal(size.height()) / MakerLogoSize.height());
         DrawMakerLogo(p);
     });
 }
 
-QPixmap WelcomeIcon(WelcomePicture picture) {
+QPixmap WelcomeIcon(WelcomePicture picture, qreal ratio) {
     const int index = static_cast<int>(picture);
     const auto key =
         static_cast<TPixmapKey>(static_cast<int>(TPixmapKey::FirstWelcomeIcon) + index);
-    return CachedPixmap(key, WelcomeIconSize, WelcomePainters.at(index));
+    return CachedPixmap(key, WelcomeIconSize, ratio, WelcomePainters.at(index));
 }
 
-void PaintAppIcon(QPainter& painter, int size) {
+void PaintAppIcon(QPainter& painter, qreal size) {
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    painter.scale(qreal(size) / LogoSize.width(), qreal(size) / LogoSize.height());
+    painter.scale(size / LogoSize.width(), size / LogoSize.height());
     // Small sizes leave out the lines on the note and draw a bolder check.
     DrawLogo(painter, size >= 32);
     painter.restore();
@@ -1100,10 +1203,10 @@ void PaintAppIcon(QPainter& painter, int size) {
 QIcon AppIcon() {
     TPictureCache& cache = Cache();
     if (cache.AppIcon.isNull()) {
-        for (const int size : {16, 22, 24, 32, 48, 64}) {
-            AddToIcon(cache.AppIcon, QSize(size, size),
-                      [size](QPainter& p) { PaintAppIcon(p, size); });
-        }
+        const QList<QSize> usualSizes = {{16, 16}, {22, 22}, {24, 24},
+                                         {32, 32}, {48, 48}, {64, 64}};
+        cache.AppIcon = QIcon(new TDrawnIconEngine(
+            usualSizes, [](QPainter& p, qreal side) { PaintAppIcon(p, side); }));
     }
     return cache.AppIcon;
 }
@@ -1112,7 +1215,7 @@ QIcon ToolbarIcon(ToolbarPicture picture) {
     const int index = static_cast<int>(picture);
     QIcon& icon = Cache().ToolbarIcons[index];
     if (icon.isNull())
-        icon = IconFrom(ToolbarIconSize, ToolbarPainters.at(index));
+        icon = DrawnIcon(ToolbarIconSize, ToolbarPainters.at(index));
     return icon;
 }
 
@@ -1120,7 +1223,7 @@ QIcon CommandIcon(CommandPicture picture) {
     const int index = static_cast<int>(picture);
     QIcon& icon = Cache().CommandIcons[index];
     if (icon.isNull())
-        icon = IconFrom(SmallIconSize, CommandPainters.at(index));
+        icon = DrawnIcon(SmallIconSize, CommandPainters.at(index));
     return icon;
 }
 
@@ -1135,7 +1238,7 @@ const QIcon& TaskIcon(int index) {
     TPictureCache& cache = Cache();
     if (!cache.TaskIconsDrawn) {
         for (int i = HighPriorityIcon; i < TaskIconCount(); ++i)
-            cache.TaskIcons[i] = IconFrom(SmallIconSize, TaskIconPainters[i]);
+            cache.TaskIcons[i] = DrawnIcon(SmallIconSize, TaskIconPainters[i]);
         cache.TaskIconsDrawn = true;
     }
     return cache.TaskIcons[index];

@@ -16,12 +16,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -52,27 +54,44 @@ TOptionsForm::TOptionsForm(TDataFiles& files, TSettingsApplier& applier, const T
 }
 
 void TOptionsForm::CreateControls() {
-    QWidget* body = Body();
-    const int innerWidth = kFormSize.width() - 2;
-    const int innerHeight = kFormSize.height() - 2 - HeaderHeight;
-    const int buttonTop = innerHeight - kMargin - kButtonSize.height();
-
-    pageControl_ = Named(new QTabWidget(body), "PageControl1");
-    pageControl_->setGeometry(kMargin, kMargin, innerWidth - 2 * kMargin,
-                              buttonTop - 2 * kMargin + 2);
+    pageControl_ = Named(new QTabWidget, "PageControl1");
     pageControl_->addTab(CreateGeneralPage(), QStringLiteral("General"));
     pageControl_->addTab(CreateAppearancePage(), QStringLiteral("Appearance"));
 
-    auto* cancel = Named(new QPushButton(QStringLiteral("Cancel"), body), "CancelButton");
-    cancel->setGeometry(
-        QRect(QPoint(innerWidth - kMargin - kButtonSize.width(), buttonTop), kButtonSize));
-    auto* ok = Named(new QPushButton(QStringLiteral("OK"), body), "OkButton");
-    ok->setGeometry(QRect(QPoint(cancel->x() - 6 - kButtonSize.width(), buttonTop), kButtonSize));
+    auto* ok = Named(new QPushButton(QStringLiteral("OK")), "OkButton");
     ok->setDefault(true);
+    auto* cancel = Named(new QPushButton(QStringLiteral("Cancel")), "CancelButton");
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    buttons->addStretch();
+    for (QPushButton* button : {ok, cancel}) {
+        button->setFixedSize(kButtonSize);
+        buttons->addWidget(button);
+    }
     connect(ok, &QPushButton::clicked, this, &TOptionsForm::OkButtonClick);
     connect(cancel, &QPushButton::clicked, this, &TOptionsForm::reject);
     // OK stands left of Cancel, and comes first.
     setTabOrder(ok, cancel);
+
+    // At the design size the pages fill all but a margin and the row of
+    // buttons; the dialog grows only when the pages need more room.
+    auto* layout = new QVBoxLayout(Body());
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setSpacing(8);
+    layout->addWidget(pageControl_, 1);
+    layout->addLayout(buttons);
+}
+
+// Without global hot keys the general page carries a note that may not fit
+// the design's height; the dialog then grows by what is missing, and no more.
+void TOptionsForm::FitHeightToPages() {
+    // The parts above the note still hold the sizes they had before it was
+    // shown or hidden, until the window is laid out again.
+    const QList<QWidget*> parts = Body()->findChildren<QWidget*>();
+    for (QWidget* part : parts)
+        part->updateGeometry();
+    const int needed = Body()->minimumSizeHint().height() + HeaderHeight + 2;
+    resize(kFormSize.width(), std::max(kFormSize.height(), needed));
 }
 
 QWidget* TOptionsForm::CreateGeneralPage() {
@@ -181,6 +200,7 @@ void TOptionsForm::LoadControls() {
     // is, and the user is told why it cannot be changed.
     const bool available = hotKeys_.Available();
     hotKeysMissing_->setVisible(!available);
+    FitHeightToPages();
     for (QWidget* control : std::initializer_list<QWidget*>{hotKeyDisabledCB_, hotKeyEnabledCB_})
         control->setEnabled(available);
     UpdateHotKeyEdit();

@@ -46,6 +46,7 @@ private:
     void CreateControls();
     QWidget* CreateGeneralPage();
     QWidget* CreateAppearancePage();
+    void FitHeightToPages();
     void LoadControls();
     void UpdateHotKeyEdit();
     void ShowCapturedKey();

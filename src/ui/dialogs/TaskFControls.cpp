@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,22 +37,6 @@ QPushButton* SmallButton(const QString& caption, const char* name, bool flat,
     button->setFixedSize(SmallButtonSize, SmallButtonSize);
     NameControl(button, spokenName, description);
     return button;
-}
-
-// The small picture of the due strip: a clock face.
-QPixmap DueClockPicture(qreal pixelRatio) {
-    QPixmap pixmap(QSize(16, 16) * pixelRatio);
-    pixmap.setDevicePixelRatio(pixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(21, 50, 92), 1.2));
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    p.setPen(QPen(QColor(21, 50, 92), 1.4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(8, 8), QPointF(8, 4));
-    p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
-    return pixmap;
 }
 
 } // namespace
@@ -81,7 +64,7 @@ QWidget* TTaskForm::BuildTaskPage() {
     strip->setStyleSheet(QStringLiteral(
         "QFrame#DueStrip { background-color: #FFFFE1; border: 1px solid #E3D9A6; }"));
     auto* picture = new QLabel;
-    picture->setPixmap(DueClockPicture(devicePixelRatioF()));
+    picture->setPixmap(Pictures::DueClock());
     dueTimeLabel_ = Named(MakePlainLabel(QString()), "DueTimeLabel");
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(6, 3, 6, 3);

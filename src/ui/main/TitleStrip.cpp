@@ -31,10 +31,12 @@ TTitleStrip::TTitleStrip(QWidget* parent) : QWidget(parent) {
 }
 
 void TTitleStrip::paintEvent(QPaintEvent*) {
+    // Drawn for the screen the window is on now.
+    const qreal ratio = devicePixelRatioF();
     QPainter painter(this);
-    const QPixmap blue = Pictures::TitleBlueBar();
-    painter.drawPixmap(QRect(kBlueBarLeft, 0, width() - kBlueBarLeft, kHeight), blue);
-    painter.drawPixmap(0, 0, Pictures::TitleBar());
+    painter.drawPixmap(QRect(kBlueBarLeft, 0, width() - kBlueBarLeft, kHeight),
+                       Pictures::TitleBlueBar(ratio));
+    painter.drawPixmap(0, 0, Pictures::TitleBar(ratio));
 }
 
 void TTitleStrip::resizeEvent(QResizeEvent*) {

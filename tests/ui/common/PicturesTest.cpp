@@ -55,9 +55,9 @@ TEST(Pictures, EachPictureHasItsDesignSizeAndIsNotBlank) {
 
 TEST(Pictures, ButtonStatesAndArrowsLookDifferent) {
     for (const auto picture : {&HideButton, &TabButton}) {
-        const QImage normal = ImageOf(picture(RolloverState::Normal));
-        const QImage over = ImageOf(picture(RolloverState::Over));
-        const QImage pushed = ImageOf(picture(RolloverState::Pushed));
+        const QImage normal = ImageOf(picture(RolloverState::Normal, ScreenRatio()));
+        const QImage over = ImageOf(picture(RolloverState::Over, ScreenRatio()));
+        const QImage pushed = ImageOf(picture(RolloverState::Pushed, ScreenRatio()));
         EXPECT_NE(normal, over);
         EXPECT_NE(normal, pushed);
         EXPECT_NE(over, pushed);
@@ -109,8 +109,8 @@ TEST(Pictures, TaskIconListHasTwentySixDistinctIconsFromIndexOne) {
         SCOPED_TRACE(index);
         const QIcon& icon = TaskIcon(index);
         ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.pixmap(16, 16).deviceIndependentSize(), QSizeF(16, 16));
         const QImage image = ImageOf(icon, 16);
-        EXPECT_EQ(image.size(), QSize(16, 16));
         EXPECT_TRUE(HasVisiblePixels(image));
         images << image;
     }
