@@ -178,11 +178,7 @@ class UserDayTest(unittest.TestCase):
 
     def shown_subjects(self):
         """The subjects in the list, as a screen reader reads its first column."""
-        try:
-            tree = find(self.main, role=pyatspi.ROLE_TREE_TABLE)
-        except NotFound:
-            tree = find(self.main, role=pyatspi.ROLE_TREE)
-        table = tree.queryTable()
+        table = find(self.main, role=pyatspi.ROLE_TREE, name="Tasks").queryTable()
         return sorted(table.getAccessibleAt(row, 0).name for row in range(table.nRows))
 
     def add_task(self, subject, reminder_in_seconds=None):
@@ -214,12 +210,6 @@ class UserDayTest(unittest.TestCase):
         self.desktop.type(due.strftime("%H:%M:%S"))
         wait_for(lambda: time_field.queryText().getText(0, -1) == due.strftime("%H:%M:%S"),
                  "the reminder time", 5)
-
-    def hide_button(self):
-        try:
-            return find(self.main, name="Hide")
-        except NotFound:
-            return find(self.main, description="Hide")
 
     # -- the day ------------------------------------------------------------
 
@@ -283,7 +273,7 @@ class UserDayTest(unittest.TestCase):
     def step_3_close_to_the_tray_and_snooze_the_reminder(self):
         # The third task comes due two seconds after it is added: the window
         # goes to the tray right after OK, before the reminder appears.
-        hide = self.hide_button()
+        hide = find(self.main, role=pyatspi.ROLE_PUSH_BUTTON, name="Hide")
         self.add_task("Call the bank", reminder_in_seconds=2)
         self.desktop.click(hide)
         wait_for(lambda: not is_showing(self.main), "the main window to go to the tray", 10)
