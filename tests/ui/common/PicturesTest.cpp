@@ -1,5 +1,7 @@
 #include "ui/common/Pictures.h"
 
+#include "support/PictureImages.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -8,19 +10,7 @@ using namespace Pictures;
 namespace {
 
 bool HasVisiblePixels(const QImage& image) {
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) > 0)
-                return true;
-    return false;
-}
-
-QImage ImageOf(const QPixmap& pixmap) {
-    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-QImage ImageOf(const QIcon& icon, int size) {
-    return ImageOf(icon.pixmap(size, size));
+    return VisiblePixels(image) > 0;
 }
 
 } // namespace

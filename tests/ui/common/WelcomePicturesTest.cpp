@@ -1,25 +1,10 @@
+#include "support/PictureImages.h"
 #include "ui/common/Pictures.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
 using namespace Pictures;
-
-namespace {
-
-QImage ImageOf(const QPixmap& pixmap) {
-    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-int VisiblePixels(const QImage& image) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
-    return count;
-}
-
-} // namespace
 
 TEST(WelcomeAndAboutPictures, HaveTheirSizesAndShowSomething) {
     struct TCase {
