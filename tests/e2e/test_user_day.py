@@ -92,7 +92,12 @@ class UserDayTest(unittest.TestCase):
         self.env = dict(os.environ)
         for name in ["LC_ALL", "LC_TIME", "LANGUAGE", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR"]:
             self.env.pop(name, None)
+        # A runtime folder of its own: the single-instance lock and socket of
+        # this user's program must not meet another copy started meanwhile.
+        runtime = self.home / "runtime"
+        runtime.mkdir(mode=0o700)
         self.env.update({
+            "XDG_RUNTIME_DIR": str(runtime),
             "HOME": str(self.home),
             "XDG_CONFIG_HOME": str(self.home / ".config"),
             "XDG_DATA_HOME": str(self.home / ".local" / "share"),
