@@ -1,4 +1,5 @@
 #include "app/ProgramWindowsFixture.h"
+#include "support/ModalWindows.h"
 #include "support/ReminderTasks.h"
 #include "ui/main/MainF.h"
 #include "ui/main/TabStrip.h"
@@ -233,6 +234,7 @@ TEST_F(KeyboardAndScreenReaders, TheOptionsGoFromOkToCancelAsTheyStand) {
     Make();
     const bool answered = AnswerModal([&] { Main().Actions()->OptionsTBX->trigger(); },
                                       [&](QWidget* options) {
+                                          ASSERT_TRUE(WaitForFocusIn(options));
                                           auto* ok = options->findChild<QWidget*>("OkButton");
                                           ok->setFocus(Qt::TabFocusReason);
                                           QTest::keyClick(ok, Qt::Key_Tab);
@@ -251,7 +253,7 @@ TEST_F(KeyboardAndScreenReaders, TheReminderWindowIsReadAndAnsweredFromTheKeyboa
     const bool answered = AnswerModal(
         [&] { Tick(); },
         [&](QWidget* reminder) {
-            ASSERT_TRUE(QTest::qWaitForWindowActive(reminder));
+            ASSERT_TRUE(WaitForFocusIn(reminder));
             EXPECT_EQ(FocusName(), "CloseBtn");
             QTest::keyClick(reminder, Qt::Key_R, Qt::AltModifier);
             auto* again = reminder->findChild<QComboBox*>("RemindAgainCB");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -41,4 +42,14 @@ inline void WhileModal(QWidget& window, const std::function<void()>& open,
         EXPECT_EQ(modal, &window);
         act();
     }));
+}
+
+// Waits until `window` is active and holds the keyboard focus: a window that
+// has just opened is active some moments before the application hands it
+// the focus.
+inline bool WaitForFocusIn(QWidget* window) {
+    return QTest::qWaitForWindowActive(window) && QTest::qWaitFor([window] {
+               const QWidget* focus = QApplication::focusWidget();
+               return focus != nullptr && focus->window() == window;
+           });
 }

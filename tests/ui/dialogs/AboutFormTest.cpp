@@ -115,7 +115,7 @@ TEST_F(AboutWindow, TheMakersLogoOpensTheHomePageWhileThereIsASite) {
 TEST_F(AboutWindow, TabLeadsFromOkToTheMakersLogoAndEnterFollowsIt) {
     UseWebSite("korvane.example");
     WhileShowing([&] {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(WaitForFocusIn(&form));
         ASSERT_EQ(QApplication::focusWidget(), form.findChild<QWidget*>("OkButton"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), form.LogoImage());

@@ -230,7 +230,7 @@ TEST_F(WelcomeWindow, EachLinkDoesItsPart) {
 
 TEST_F(WelcomeWindow, TheTabKeyReadsTheLinksRowByRowThenTheCheckBox) {
     WhileShowing([this] {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(WaitForFocusIn(&form));
         QStringList order{QApplication::focusWidget()->objectName()};
         for (int step = 0; step < 7; ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
