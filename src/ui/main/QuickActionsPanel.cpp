@@ -1,6 +1,7 @@
 #include "ui/main/QuickActionsPanel.h"
 
 #include "ui/common/Pictures.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/ColorMath.h"
 #include "widgets/DaColors.h"
@@ -100,7 +101,7 @@ TClickLabel* TQuickActionsPanel::AddCommand(const TCommand& command, QAction* ac
     const int top = kTitleHeight + 10 + row * 24;
     // The keyboard and screen readers use the command by its label; the
     // picture is its twin for the mouse.
-    const QString name = QString(command.caption).remove(QLatin1Char('&'));
+    const QString name = CaptionAsName(command.caption);
     auto* icon = new TClickLabel(this);
     icon->setObjectName(command.pictureName);
     icon->setAccessibleName(name);
