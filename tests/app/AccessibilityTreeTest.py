@@ -493,19 +493,18 @@ def tour(reader, walk, pid, tray):
     reader.press(reader.find(editor, "push button", "Cancel"))
     reader.wait_until_hidden(editor)
 
-    for path, title, close in [(("File", "Options..."), "Options", "Cancel"),
-                               (("Help", "About Tasklume"), "About", "OK")]:
+    def walk_dialog(path, title, close):
+        """Opens a dialog from the main window's menu, walks it, and closes it
+        with `close`, a (role, name) pair."""
         reader.menu_command(main, *path)
         dialog = reader.window(title)
         walk.window(dialog)
-        reader.press(reader.find(dialog, "push button", close))
+        reader.press(reader.find(dialog, *close))
         reader.wait_until_hidden(dialog)
 
-    reader.menu_command(main, "Help", "Welcome Screen")
-    welcome = reader.window("Welcome")
-    walk.window(welcome)
-    reader.press(reader.find(welcome, "link", "Start Using Now!"))
-    reader.wait_until_hidden(welcome)
+    walk_dialog(("File", "Options..."), "Options", ("push button", "Cancel"))
+    walk_dialog(("Help", "About Tasklume"), "About", ("push button", "OK"))
+    walk_dialog(("Help", "Welcome Screen"), "Welcome", ("link", "Start Using Now!"))
 
     reader.menu_command(main, "Tools", "Master Category List...")
     categories = reader.window("Master Categories")
@@ -534,11 +533,7 @@ def tour(reader, walk, pid, tray):
     tasks = reader.find(main, "tree", "Tasks")
     tasks.queryTable().addRowSelection(0)
     reader.pump(0.3)
-    reader.menu_command(main, "More", "View Details...")
-    editor = reader.window("Edit Task")
-    walk.window(editor)
-    reader.press(reader.find(editor, "push button", "Cancel"))
-    reader.wait_until_hidden(editor)
+    walk_dialog(("More", "View Details..."), "Edit Task", ("push button", "Cancel"))
     reader.menu_command(main, "More", "Create Yellow Note...")
     note = reader.window(reader.wait_for(
         "a yellow note", lambda: next((w.name for w in reader.windows()

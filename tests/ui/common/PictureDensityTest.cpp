@@ -27,51 +27,18 @@ struct TPixmapCase {
 // Every picture that is drawn as a pixmap.
 std::vector<TPixmapCase> EveryPixmap() {
     std::vector<TPixmapCase> cases = {
-        {"title bar",
-         [](qreal r) {
-             return TitleBar(r);
-         }},
-        {"title blue bar", [](qreal r) { return TitleBlueBar(r); }, true},
-        {"chevron down",
-         [](qreal r) {
-             return ChevronDown(r);
-         }},
-        {"chevron up",
-         [](qreal r) {
-             return ChevronUp(r);
-         }},
-        {"note close button",
-         [](qreal r) {
-             return NoteCloseButton(r);
-         }},
-        {"note size grip",
-         [](qreal r) {
-             return NoteSizeGrip(r);
-         }},
-        {"logo",
-         [](qreal r) {
-             return Logo(r);
-         }},
-        {"product logo",
-         [](qreal r) {
-             return ProductLogo(r);
-         }},
-        {"maker logo",
-         [](qreal r) {
-             return MakerLogo(r);
-         }},
-        {"menu bar logo",
-         [](qreal r) {
-             return MenuBarLogo(r);
-         }},
-        {"reminder bell",
-         [](qreal r) {
-             return ReminderBell(r);
-         }},
-        {"due clock",
-         [](qreal r) {
-             return DueClock(r);
-         }},
+        {"title bar", TitleBar},
+        {"title blue bar", TitleBlueBar, true},
+        {"chevron down", ChevronDown},
+        {"chevron up", ChevronUp},
+        {"note close button", NoteCloseButton},
+        {"note size grip", NoteSizeGrip},
+        {"logo", Logo},
+        {"product logo", ProductLogo},
+        {"maker logo", MakerLogo},
+        {"menu bar logo", MenuBarLogo},
+        {"reminder bell", ReminderBell},
+        {"due clock", DueClock},
     };
     const std::pair<const char*, RolloverState> states[] = {
         {"normal", RolloverState::Normal},
