@@ -58,7 +58,7 @@ void BM_RefreshAfterChange(benchmark::State& state) {
     TToDoDocument& document = OneTabDocument();
     TTaskFieldCache fields(document);
     for (auto _ : state) {
-        document.NoteChange();
+        document.NoteElementChanged(document.RootElement());
         std::vector<TXMLToDoType> visible = fields.VisibleTasks(0, kAllCategories, sortKey, false);
         benchmark::DoNotOptimize(visible.size());
     }

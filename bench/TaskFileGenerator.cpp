@@ -3,6 +3,7 @@
 #include "data/ToDoU.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -154,6 +155,23 @@ void TTaskFileGenerator::Fill(TToDoDocument& document, int taskCount) {
 
         task.SetDescription(Notes());
         task.SetAttachment(AttachmentPath());
+    }
+}
+
+void TTaskFileGenerator::PlanReminders(TToDoDocument& document, const TReminderPlan& plan) {
+    const TXMLTaskDataType tasks = document.ToDoData().TaskData();
+    const int count = tasks.Count();
+    for (int i = 0; i < count; ++i)
+        tasks.ToDo(i).Reminder().SetEnabled(false);
+    const int armed = std::min(count, plan.ahead + plan.pastDue);
+    for (int k = 0; k < armed; ++k) {
+        const TXMLReminderType reminder = tasks.ToDo(int(qint64(k) * count / armed)).Reminder();
+        const bool ahead = k < plan.ahead;
+        // A week ahead, or the week before, in even steps.
+        const double offset = ahead ? 7.0 * (k + 1) / (plan.ahead + 1)
+                                    : -7.0 * (k - plan.ahead + 1) / (plan.pastDue + 1);
+        reminder.SetEnabled(true);
+        reminder.SetTime(plan.now + offset);
     }
 }
 

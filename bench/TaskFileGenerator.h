@@ -23,6 +23,18 @@ public:
     // Writes a task file of `taskCount` tasks to `path`; raises TError.
     void WriteFile(const QString& path, int taskCount);
 
+    // Which reminders are armed, for trying the running program: `ahead`
+    // reminders spread over the week after `now` and `pastDue` ones in the
+    // days before it (a user back from a holiday), on tasks spread over
+    // the whole list; every other reminder is off. `now` is a date-time
+    // value (days since 30 December 1899).
+    struct TReminderPlan {
+        int ahead = 0;
+        int pastDue = 0;
+        double now = 0;
+    };
+    static void PlanReminders(TToDoDocument& document, const TReminderPlan& plan);
+
 private:
     std::uint32_t Next();
     int Below(int bound) { return int(Next() % std::uint32_t(bound)); }

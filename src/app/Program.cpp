@@ -89,13 +89,16 @@ int RunTasklume(int argc, char* argv[]) {
     QObject::connect(&instance, &TSingleInstance::activationRequested, &mainForm,
                      [&mainForm] { RunGuarded([&] { mainForm.RestoreMainWindow(); }); });
 
-    // The end of the desktop session or a termination request closes the
-    // window the regular way, which saves the data.
+    // The end of the desktop session or a termination request ends the
+    // program at once, whatever window is open, saving the data first.
     TTerminationSignals termination;
     QObject::connect(&termination, &TTerminationSignals::terminationRequested, &mainForm,
-                     &QWidget::close);
+                     &TMainForm::EndNow);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm,
-                     [&mainForm](QSessionManager&) { mainForm.close(); });
+                     [&mainForm](QSessionManager&) { mainForm.EndNow(); });
+    // Every event loop ends, the nested ones of modal windows too; a quit
+    // request would wait for each window to agree to close.
+    QObject::connect(&mainForm, &TMainForm::ended, &app, [] { QCoreApplication::exit(0); });
 
     if (!mainForm.StartsMinimized())
         mainForm.show();

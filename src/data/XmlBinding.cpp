@@ -61,7 +61,7 @@ pugi::xml_node TXMLNode::FindOrAppendChild(const char* name) const {
     if (!child) {
         child = element.append_child(name);
         if (document_)
-            document_->NoteChange();
+            document_->NoteElementChanged(element);
     }
     return child;
 }
@@ -110,7 +110,7 @@ double TXMLNode::ReadDateTime(const char* name) const {
 void TXMLNode::WriteRaw(const char* name, std::string_view text) const {
     pugi::xml_node child = FindOrAppendChild(name);
     if (document_)
-        document_->NoteChange();
+        document_->NoteElementChanged(element_);
     pugi::xml_node content = child.first_child();
     const bool singleText = content && content.type() == pugi::node_pcdata && !content.next_sibling();
     if (!singleText) {
@@ -150,8 +150,14 @@ void CheckAttached(const TXMLNode& collection) {
 // The item index of a collection about to change.
 std::vector<pugi::xml_node>& ChangingItems(const TXMLNode& collection, const char* itemName) {
     CheckAttached(collection);
-    collection.Document()->NoteChange();
     return collection.Document()->ItemIndex(collection.Element(), itemName);
+}
+
+// Tells the listeners first, while the item is still whole.
+void RemoveItemElement(const TXMLNode& collection, pugi::xml_node item) {
+    collection.Document()->NoteItemRemoving(collection.Element(), item);
+    pugi::xml_node element = collection.Element();
+    element.remove_child(item);
 }
 } // namespace
 
@@ -175,6 +181,7 @@ pugi::xml_node Add(const TXMLNode& collection, const char* itemName) {
     pugi::xml_node element = collection.Element();
     const pugi::xml_node item = element.append_child(itemName);
     items.push_back(item);
+    collection.Document()->NoteItemAdded(element, item);
     return item;
 }
 
@@ -182,8 +189,7 @@ void Delete(const TXMLNode& collection, const char* itemName, int index) {
     const pugi::xml_node item = ItemAt(collection, itemName, index);
     std::vector<pugi::xml_node>& items = ChangingItems(collection, itemName);
     items.erase(items.begin() + index);
-    pugi::xml_node element = collection.Element();
-    element.remove_child(item);
+    RemoveItemElement(collection, item);
 }
 
 int Remove(const TXMLNode& collection, const char* itemName, pugi::xml_node item) {
@@ -194,30 +200,30 @@ int Remove(const TXMLNode& collection, const char* itemName, pugi::xml_node item
                          .arg(QuotedName(itemName)));
     const int position = int(found - items.begin());
     items.erase(found);
-    pugi::xml_node element = collection.Element();
-    element.remove_child(item);
+    RemoveItemElement(collection, item);
     return position;
 }
 
 void Clear(const TXMLNode& collection, const char* itemName) {
     std::vector<pugi::xml_node>& items = ChangingItems(collection, itemName);
-    pugi::xml_node element = collection.Element();
-    for (const pugi::xml_node item : items)
-        element.remove_child(item);
-    items.clear();
+    // Emptied from the end, so that the index matches the tree at every step.
+    while (!items.empty()) {
+        const pugi::xml_node item = items.back();
+        items.pop_back();
+        RemoveItemElement(collection, item);
+    }
 }
 
 int RemoveWhere(const TXMLNode& collection, const char* itemName,
                 const std::function<bool(pugi::xml_node)>& remove) {
     std::vector<pugi::xml_node>& items = ChangingItems(collection, itemName);
-    pugi::xml_node element = collection.Element();
     std::vector<pugi::xml_node> kept;
     kept.reserve(items.size());
     size_t next = 0;
     try {
         for (; next < items.size(); ++next) {
             if (remove(items[next]))
-                element.remove_child(items[next]);
+                RemoveItemElement(collection, items[next]);
             else
                 kept.push_back(items[next]);
         }

@@ -213,7 +213,35 @@ void TXMLDocument::LoadFromOwnedBuffer(void* buffer, size_t size, const QString&
 void TXMLDocument::Adopt(std::unique_ptr<pugi::xml_document> tree) {
     itemIndex_.clear();
     tree_ = std::move(tree);
-    NoteChange();
+    ++generation_;
+    for (TXMLChangeListener* listener : listeners_)
+        listener->TreeReplaced();
+}
+
+void TXMLDocument::AddListener(TXMLChangeListener* listener) {
+    listeners_.push_back(listener);
+}
+
+void TXMLDocument::RemoveListener(TXMLChangeListener* listener) {
+    std::erase(listeners_, listener);
+}
+
+void TXMLDocument::NoteElementChanged(pugi::xml_node element) {
+    ++generation_;
+    for (TXMLChangeListener* listener : listeners_)
+        listener->ElementChanged(element);
+}
+
+void TXMLDocument::NoteItemAdded(pugi::xml_node collection, pugi::xml_node item) {
+    ++generation_;
+    for (TXMLChangeListener* listener : listeners_)
+        listener->ItemAdded(collection, item);
+}
+
+void TXMLDocument::NoteItemRemoving(pugi::xml_node collection, pugi::xml_node item) {
+    ++generation_;
+    for (TXMLChangeListener* listener : listeners_)
+        listener->ItemRemoving(collection, item);
 }
 
 std::vector<pugi::xml_node>& TXMLDocument::ItemIndex(pugi::xml_node collection,

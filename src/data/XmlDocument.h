@@ -8,6 +8,24 @@
 #include <unordered_map>
 #include <vector>
 
+// Told of each change made through the binding layer as it is made, so
+// that what is derived from a few elements (the armed reminders, the tasks
+// changed since the last sync) can follow them without reading the whole
+// tree again.
+class TXMLChangeListener {
+public:
+    // A child of `element` was created, written or emptied.
+    virtual void ElementChanged(pugi::xml_node element) = 0;
+    virtual void ItemAdded(pugi::xml_node collection, pugi::xml_node item) = 0;
+    // `item` is about to leave `collection`; it is still whole.
+    virtual void ItemRemoving(pugi::xml_node collection, pugi::xml_node item) = 0;
+    // A load replaced the whole tree.
+    virtual void TreeReplaced() = 0;
+
+protected:
+    ~TXMLChangeListener() = default;
+};
+
 // A parsed data file: the element tree that every window reads and changes
 // in place, and the only copy of the data while the program runs.
 //
@@ -45,7 +63,16 @@ public:
     // Counts the changes made through the binding layer (loads included),
     // so that values derived from the tree know when to be read again.
     quint64 Generation() const { return generation_; }
-    void NoteChange() { ++generation_; }
+
+    // Listeners are told of every change until they are removed; a
+    // listener must not change the tree while it is being told.
+    void AddListener(TXMLChangeListener* listener);
+    void RemoveListener(TXMLChangeListener* listener);
+
+    // The binding layer reports its changes here.
+    void NoteElementChanged(pugi::xml_node element);
+    void NoteItemAdded(pugi::xml_node collection, pugi::xml_node item);
+    void NoteItemRemoving(pugi::xml_node collection, pugi::xml_node item);
 
 private:
     void LoadFromOwnedBuffer(void* buffer, size_t size, const QString& sourceName);
@@ -55,4 +82,5 @@ private:
     std::unique_ptr<pugi::xml_document> tree_;
     std::unordered_map<pugi::xml_node_struct*, std::vector<pugi::xml_node>> itemIndex_;
     quint64 generation_ = 0;
+    std::vector<TXMLChangeListener*> listeners_;
 };

@@ -3,52 +3,88 @@
 #include "data/DataFiles.h"
 #include "data/ValueForms.h"
 #include "util/Clock.h"
-#include "util/Error.h"
 
-TReminderCheck::TReminderCheck(TDataFiles& files, const TClock& clock, QObject* parent)
-    : QObject(parent), files_(files), clock_(clock) {}
+#include <QScopedValueRollback>
+#include <optional>
+
+TReminderCheck::TReminderCheck(TDataFiles& files, const TClock& clock,
+                               const TBalloonSupport& balloons, QObject* parent)
+    : QObject(parent), index_(files.Tasks()), clock_(clock), balloons_(balloons) {}
 
 void TReminderCheck::CheckReminders() {
-    const TXMLTaskDataType tasks = files_.Tasks().ToDoData().TaskData();
-    const int count = tasks.Count();
-    QStringList unreadableSubjects;
-    for (int i = 0; i < count; ++i) {
-        // A window shown for an earlier task may have let the user remove
-        // tasks meanwhile.
-        if (i >= tasks.Count())
-            break;
-        const TXMLToDoType task = tasks.ToDo(i);
-        switch (StateOf(task, ValueForms::DaysFromDateTime(clock_.Now()))) {
-        case State::Due:
-            emit due(task);
-            break;
-        case State::Unreadable:
-            unreadableSubjects << task.Subject();
-            break;
-        case State::Off:
-        case State::Pending:
-            break;
-        }
-    }
-    if (!unreadableSubjects.isEmpty() && !unreadableReported_) {
-        unreadableReported_ = true;
-        emit unreadable(UnreadableMessage(unreadableSubjects));
+    if (stopped_)
+        return;
+    // One reading of the clock for the whole check.
+    const double now = ValueForms::DaysFromDateTime(clock_.Now());
+    if (answering_)
+        CallAgainWhileAnswering(now);
+    else
+        FireDue(now);
+    ReportUnreadable();
+}
+
+bool TReminderCheck::AnythingDue(double now) {
+    const std::optional<double> next = index_.NextTime();
+    return next && *next <= now;
+}
+
+void TReminderCheck::FireDue(double now) {
+    if (!AnythingDue(now))
+        return;
+    // Asked once a check, and only when a task wants a balloon.
+    std::optional<bool> balloonsCanShow;
+    for (const TReminderIndex::TArmed& listed : index_.DueAt(now)) {
+        // A window shown for an earlier task may have let the user change
+        // or remove this one meanwhile.
+        if (stopped_)
+            return;
+        const std::optional<TReminderIndex::TArmed> armed =
+            index_.DueTask(listed.task.Element(), now);
+        if (!armed)
+            continue;
+        if (armed->balloon && !balloonsCanShow)
+            balloonsCanShow = balloons_.CanShow();
+        const bool balloon = armed->balloon && *balloonsCanShow;
+        Fire(*armed, balloon ? TReminderRoute::Balloon : TReminderRoute::Window);
     }
 }
 
-TReminderCheck::State TReminderCheck::StateOf(const TXMLToDoType& task, double now) const {
-    try {
-        const TXMLReminderType reminder = task.Reminder();
-        if (!reminder.Enabled())
-            return State::Off;
-        // Firing reads these too: a reminder that would fail there is
-        // unreadable as well, not an error raised once a second.
-        reminder.UseSound();
-        reminder.SysTrayNotify();
-        return now >= reminder.Time() ? State::Due : State::Pending;
-    } catch (const TError&) {
-        return State::Unreadable;
+// Inside the window of the task being answered: that task is called again
+// while it stays due; the others bound for the window wait, and cost
+// nothing while they do.
+void TReminderCheck::CallAgainWhileAnswering(double now) {
+    if (!AnythingDue(now))
+        return;
+    const TXMLToDoType answering = answering_;
+    if (index_.DueTask(answering.Element(), now))
+        emit due(answering, answeringRoute_);
+    if (!balloons_.CanShow())
+        return;
+    for (const TReminderIndex::TArmed& listed :
+         index_.DueAt(now, TReminderIndex::Which::BalloonsOnly)) {
+        if (listed.task == answering || !index_.DueTask(listed.task.Element(), now))
+            continue;
+        emit due(listed.task, TReminderRoute::Balloon);
     }
+}
+
+void TReminderCheck::Fire(const TReminderIndex::TArmed& armed, TReminderRoute route) {
+    const QScopedValueRollback answering(answering_, armed.task);
+    const QScopedValueRollback answeringRoute(answeringRoute_, route);
+    emit due(armed.task, route);
+}
+
+void TReminderCheck::ReportUnreadable() {
+    if (unreadableReported_)
+        return;
+    const std::vector<TXMLToDoType> tasks = index_.Unreadable();
+    if (tasks.empty())
+        return;
+    unreadableReported_ = true;
+    QStringList subjects;
+    for (const TXMLToDoType& task : tasks)
+        subjects << task.Subject();
+    emit unreadable(UnreadableMessage(subjects));
 }
 
 QString TReminderCheck::UnreadableMessage(const QStringList& subjects) {

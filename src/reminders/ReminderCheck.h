@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ToDoU.h"
+#include "data/ReminderIndex.h"
 
 #include <QObject>
 #include <QStringList>
@@ -8,36 +8,67 @@
 class TClock;
 class TDataFiles;
 
+// Whether reminders can go out as tray balloons at this moment.
+class TBalloonSupport {
+public:
+    virtual bool CanShow() const = 0;
+
+protected:
+    ~TBalloonSupport() = default;
+};
+
+enum class TReminderRoute { Window, Balloon };
+
 // Which reminders have come due. Every task of the document counts, on
 // every tab, finished or not; the answer to a reminder (firing it, showing
 // it, snoozing it) belongs to whoever listens to `due`.
+//
+// The armed reminders are kept in time order (TReminderIndex), so a check
+// while nothing is due is one comparison whatever the size of the file.
 class TReminderCheck final : public QObject {
     Q_OBJECT
 
 public:
-    TReminderCheck(TDataFiles& files, const TClock& clock, QObject* parent = nullptr);
+    TReminderCheck(TDataFiles& files, const TClock& clock, const TBalloonSupport& balloons,
+                   QObject* parent = nullptr);
 
     // Reports, in task order, each task whose reminder is armed and whose
-    // time is now or past. A listener may run a modal window, inside which
-    // the check runs again; it goes on with the next task afterwards, so a
-    // second due task waits until the first one's window has closed.
+    // time is now or past, with the way it goes out: as a balloon when the
+    // task asks for one and the tray can show it, in the window otherwise.
+    //
+    // A listener may run a modal window, inside which the check runs
+    // again. That nested check reports the task whose window is open once
+    // more, and every due task bound for a balloon; the other due tasks
+    // wait their turn: the outer check goes on with them once the window
+    // has closed, so a second window comes after the first one.
     void CheckReminders();
+    // No reminder fires from now on, not even the due ones a check in
+    // progress still has to go through: the program is ending.
+    void Stop() { stopped_ = true; }
 
     // The message for reminders that cannot be read.
     static QString UnreadableMessage(const QStringList& subjects);
 
 signals:
-    void due(const TXMLToDoType& task);
+    void due(const TXMLToDoType& task, TReminderRoute route);
     // Tasks whose reminder cannot be read (missing, empty or not a
     // number) are skipped; they are reported by the first check that
     // meets them, and only once in a run.
     void unreadable(const QString& message);
 
 private:
-    enum class State { Off, Pending, Due, Unreadable };
-    State StateOf(const TXMLToDoType& task, double now) const;
+    void FireDue(double now);
+    void CallAgainWhileAnswering(double now);
+    void Fire(const TReminderIndex::TArmed& armed, TReminderRoute route);
+    bool AnythingDue(double now);
+    void ReportUnreadable();
 
-    TDataFiles& files_;
+    TReminderIndex index_;
     const TClock& clock_;
+    const TBalloonSupport& balloons_;
+    // The task being reported by the outer check, while its listener runs.
+    TXMLToDoType answering_;
+    TReminderRoute answeringRoute_ = TReminderRoute::Window;
     bool unreadableReported_ = false;
+    bool stopped_ = false;
 };

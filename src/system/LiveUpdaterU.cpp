@@ -92,9 +92,11 @@ void TLiveUpdater::run() {
 
 std::optional<QString> TLiveUpdater::TakeRequest() {
     const QMutexLocker lock(&mutex_);
-    if (!checkRequested_ && !Stopping())
-        wake_.wait(&mutex_, IdleStepMilliseconds);
-    if (Stopping() || !checkRequested_)
+    // Both flags change under the mutex and wake the worker, so it sleeps
+    // without a timeout: an idle worker costs nothing.
+    while (!checkRequested_ && !Stopping())
+        wake_.wait(&mutex_);
+    if (Stopping())
         return std::nullopt;
     return requestedHost_;
 }

@@ -36,9 +36,6 @@ public:
     static constexpr qint64 MaxDownloadSize = 1024 * 1024;
     // A transfer that receives nothing for this long is abandoned.
     static constexpr int DefaultTransferTimeoutMilliseconds = 15'000;
-    // The longest the worker sleeps before looking at its flags again; a
-    // request or Stop() wakes it at once.
-    static constexpr unsigned long IdleStepMilliseconds = 1000;
 
     // Tests shorten or lengthen the transfer timeout.
     explicit TLiveUpdater(int transferTimeoutMilliseconds = DefaultTransferTimeoutMilliseconds);
@@ -74,8 +71,8 @@ protected:
     void run() override;
 
 private:
-    // Waits up to one idle step for a request or a stop; the requested
-    // host when a check is due, nothing otherwise.
+    // Sleeps until a check is asked for or the worker is told to stop;
+    // the requested host when a check is due, nothing when stopping.
     std::optional<QString> TakeRequest();
     void Check(QNetworkAccessManager& network, const QString& host);
     // Fetches `address` into `file`, which is open for writing; the body

@@ -1,5 +1,7 @@
 #include "widgets/WindowUtils.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -53,4 +55,21 @@ void ShowAndFadeIn(QWidget* window) {
     window->show();
     for (const int opacity : FadeInSteps())
         SetOpacity(window, opacity);
+}
+
+void CancelModalWindows() {
+    while (QWidget* popup = QApplication::activePopupWidget())
+        if (!popup->close())
+            popup->hide();
+    // Each pass takes one window off the stack of modal windows; the bound
+    // keeps a window that shows itself again from holding up the end.
+    for (int pass = 0; pass < 64; ++pass) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        if (modal->isVisible())
+            modal->hide();
+    }
 }

@@ -16,3 +16,8 @@ void CenterOverMainForm(const QWidget* mainForm, QWidget* dialog);
 void FadeOutAndHide(QWidget* window);
 // Shows, fades through FadeInSteps() and ends fully opaque.
 void ShowAndFadeIn(QWidget* window);
+
+// Closes every open menu and modal window as if cancelled (Esc), the
+// innermost first. Their nested event loops end once control returns to
+// them; a window that will not go is hidden.
+void CancelModalWindows();

@@ -150,7 +150,8 @@ TEST_F(ProgramReminders, WhileTheWindowIsOpenTheSoundRepeatsAndASecondTaskWaitsI
     Tick();
     answerer.stop();
     EXPECT_EQ(shownInTurn, (QStringList{"first", "second"}));
-    EXPECT_EQ(soundsWhileOpen, 6) << "each check plays both due tasks' sounds";
+    EXPECT_EQ(soundsWhileOpen, 3)
+        << "each check plays the shown task's sound again; the waiting task stays quiet";
     EXPECT_TRUE(stillTheFirst) << "the second task does not replace the first";
 }
 

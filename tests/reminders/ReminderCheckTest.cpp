@@ -27,10 +27,22 @@ QByteArray Task(const char* subject, const QByteArray& reminder, bool completed 
     return xml + "<Description/></ToDo>";
 }
 
-QByteArray Armed(const QDateTime& at, const char* enabled = "1") {
+QByteArray Armed(const QDateTime& at, const char* enabled = "1", bool balloon = false) {
     return "<Enabled>" + QByteArray(enabled) + "</Enabled><Time>" + TimeText(at) +
-           "</Time><UseSound>0</UseSound><Sound/><SysTrayNotify>0</SysTrayNotify>";
+           "</Time><UseSound>0</UseSound><Sound/><SysTrayNotify>" + (balloon ? "1" : "0") +
+           "</SysTrayNotify>";
 }
+
+// A tray that can or cannot show balloons, and counts how often it was asked.
+class TCountingBalloons final : public TBalloonSupport {
+public:
+    bool CanShow() const override {
+        ++asked;
+        return available;
+    }
+    bool available = true;
+    mutable int asked = 0;
+};
 
 class ReminderCheck : public ::testing::Test {
 protected:
@@ -43,20 +55,25 @@ protected:
         files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.Root()), clock);
         ASSERT_EQ(files->LoadDataFiles(), TDataFiles::LoadResult::Loaded);
         QObject::connect(&check(), &TReminderCheck::due,
-                         [this](const TXMLToDoType& task) { fired << task.Subject(); });
+                         [this](const TXMLToDoType& task, TReminderRoute route) {
+                             fired << task.Subject();
+                             routes << (route == TReminderRoute::Balloon ? "balloon" : "window");
+                         });
         QObject::connect(&check(), &TReminderCheck::unreadable,
                          [this](const QString& message) { reports << message; });
     }
     TReminderCheck& check() {
         if (!check_)
-            check_ = std::make_unique<TReminderCheck>(*files, clock);
+            check_ = std::make_unique<TReminderCheck>(*files, clock, balloons);
         return *check_;
     }
 
     TTestFolder folder;
     TManualClock clock{kNow};
     std::unique_ptr<TDataFiles> files;
+    TCountingBalloons balloons;
     QStringList fired;
+    QStringList routes;
     QStringList reports;
 
 private:
@@ -111,7 +128,7 @@ TEST_F(ReminderCheck, TasksRemovedWhileAReminderIsAnsweredEndTheCheckSafely) {
     Load({Task("first", Armed(kNow.addSecs(-1))), Task("second", Armed(kNow.addSecs(-1))),
           Task("third", Armed(kNow.addSecs(-1)))});
     // As if the user removed two tasks while the first one's window was open.
-    QObject::connect(&check(), &TReminderCheck::due, [this](const TXMLToDoType& task) {
+    QObject::connect(&check(), &TReminderCheck::due, [this](const TXMLToDoType& task, TReminderRoute) {
         if (task.Subject() != QLatin1String("first"))
             return;
         const TXMLTaskDataType tasks = files->Tasks().ToDoData().TaskData();
@@ -120,6 +137,96 @@ TEST_F(ReminderCheck, TasksRemovedWhileAReminderIsAnsweredEndTheCheckSafely) {
     });
     check().CheckReminders();
     EXPECT_EQ(fired, QStringList{"first"});
+}
+
+TEST_F(ReminderCheck, ABalloonGoesOutOnlyWhereTheTrayCanShowItAndTheTrayIsAskedOnceACheck) {
+    Load({Task("window", Armed(kNow.addSecs(-1))),
+          Task("balloon", Armed(kNow.addSecs(-1), "1", true)),
+          Task("second balloon", Armed(kNow.addSecs(-1), "1", true))});
+    check().CheckReminders();
+    EXPECT_EQ(routes, (QStringList{"window", "balloon", "balloon"}));
+    EXPECT_EQ(balloons.asked, 1);
+
+    routes.clear();
+    balloons.available = false;
+    clock.Advance(1000);
+    check().CheckReminders();
+    EXPECT_EQ(routes, (QStringList{"window", "window", "window"})) << "no tray: all in the window";
+    EXPECT_EQ(balloons.asked, 2);
+}
+
+TEST_F(ReminderCheck, NothingDueAsksNothingOfTheTray) {
+    Load({Task("later", Armed(kNow.addSecs(60), "1", true))});
+    for (int second = 0; second < 5; ++second) {
+        check().CheckReminders();
+        clock.Advance(1000);
+    }
+    EXPECT_TRUE(fired.isEmpty());
+    EXPECT_EQ(balloons.asked, 0);
+}
+
+// While a task's window is open (a nested check inside its listener), that
+// task is called again every check and balloons go out; the other tasks
+// bound for the window wait for the outer check, one window after the other.
+TEST_F(ReminderCheck, DueTasksWaitTheirTurnWhileAWindowIsOpen) {
+    Load({Task("first", Armed(kNow.addSecs(-1))), Task("second", Armed(kNow.addSecs(-1))),
+          Task("third", Armed(kNow.addSecs(-1)))});
+    QStringList nested;
+    bool inWindow = false;
+    QObject::connect(&check(), &TReminderCheck::due,
+                     [&](const TXMLToDoType& task, TReminderRoute route) {
+                         if (inWindow) {
+                             const bool balloon = route == TReminderRoute::Balloon;
+                             nested << task.Subject() +
+                                           (balloon ? QStringLiteral(" (balloon)") : QString());
+                             if (balloon) // as firing a balloon does
+                                 task.Reminder().SetEnabled(false);
+                             return;
+                         }
+                         inWindow = true;
+                         if (task.Subject() == QLatin1String("first")) {
+                             // A balloon task comes due while the window is open.
+                             const TXMLToDoType late = files->Tasks().ToDoData().TaskData().Add();
+                             late.SetSubject(QStringLiteral("late balloon"));
+                             const TXMLReminderType reminder = late.Reminder();
+                             reminder.SetEnabled(true);
+                             reminder.SetTime(ValueForms::DaysFromDateTime(kNow));
+                             reminder.SetUseSound(false);
+                             reminder.SetSysTrayNotify(1);
+                             for (int second = 0; second < 3; ++second) {
+                                 clock.Advance(1000);
+                                 check().CheckReminders();
+                             }
+                         }
+                         // Answered: the task is snoozed.
+                         task.Reminder().SetTime(ValueForms::DaysFromDateTime(kNow.addSecs(600)));
+                         inWindow = false;
+                     });
+    check().CheckReminders();
+    EXPECT_EQ(fired, (QStringList{"first", "first", "late balloon", "first", "first", "second",
+                                  "third"}));
+    EXPECT_EQ(nested, (QStringList{"first", "late balloon (balloon)", "first", "first"}));
+}
+
+TEST_F(ReminderCheck, AStoppedCheckFiresNothingMoreEvenInTheMiddleOfAPass) {
+    Load({Task("first", Armed(kNow.addSecs(-1))), Task("second", Armed(kNow.addSecs(-1)))});
+    QObject::connect(&check(), &TReminderCheck::due,
+                     [this](const TXMLToDoType&, TReminderRoute) { check().Stop(); });
+    check().CheckReminders();
+    clock.Advance(1000);
+    check().CheckReminders();
+    EXPECT_EQ(fired, QStringList{"first"});
+}
+
+TEST_F(ReminderCheck, TheDocumentIsTheOnlyCopyAFileChangedBehindItsBackCountsForNothing) {
+    Load({Task("in memory", Armed(kNow.addSecs(60)))});
+    folder.Write("Tasks.xml", "<ToDoData><TaskData>" + Task("on disk", Armed(kNow.addSecs(-60))) +
+                                  "</TaskData><Categories/><Tabs/></ToDoData>\r\n");
+    check().CheckReminders();
+    EXPECT_TRUE(fired.isEmpty());
+    clock.Advance(61'000);
+    check().CheckReminders();
+    EXPECT_EQ(fired, QStringList{"in memory"});
 }
 
 } // namespace

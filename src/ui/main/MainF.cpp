@@ -207,7 +207,7 @@ void TMainForm::BindExportAndPrint() {
 
 void TMainForm::BindReminders() {
     balloon_ = new TReminderBalloon(*tray_, services_.Notifications(), this);
-    reminderCheck_ = new TReminderCheck(files_, clock_, this);
+    reminderCheck_ = new TReminderCheck(files_, clock_, *balloon_, this);
     updateOffer_ = new TUpdateOffer(processWide_.updater, files_, services_.Shell(), this);
     connect(reminderCheck_, &TReminderCheck::due, this, &TMainForm::FireReminder);
     connect(reminderCheck_, &TReminderCheck::unreadable, this,
@@ -366,9 +366,9 @@ void TMainForm::CheckReminders() {
     reminderCheck_->CheckReminders();
 }
 
-void TMainForm::FireReminder(const TXMLToDoType& task) {
+void TMainForm::FireReminder(const TXMLToDoType& task, TReminderRoute route) {
     emit reminderSoundRequested(task);
-    if (task.Reminder().SysTrayNotify() != 0 && balloon_->CanShow()) {
+    if (route == TReminderRoute::Balloon) {
         balloon_->Show(task);
         task.Reminder().SetEnabled(false);
     } else {
@@ -411,7 +411,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     tray_->hide();
-    QApplication::quit();
+    emit ended();
 }
 
 bool TMainForm::FormClose() {
@@ -463,7 +463,25 @@ void TMainForm::RestoreMainWindow() {
 }
 
 void TMainForm::ExitTBXClick() {
+    CancelModalWindows();
     close();
+}
+
+void TMainForm::EndNow() {
+    if (ending_)
+        return;
+    ending_ = true;
+    reminderCheck_->Stop();
+    CancelModalWindows();
+    emit closing();
+    // Nobody is there to answer a question now: a failed save leaves the
+    // old file whole and is reported where the session keeps its output.
+    if (!SaveAll(true))
+        qWarning("Tasklume could not save its data while ending; the files keep their "
+                 "last saved state.");
+    RunGuarded([this] { services_.Placement().SavePlacement(kProductKey, this, true); });
+    tray_->hide();
+    emit ended();
 }
 
 void TMainForm::IWantToTitleClick() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DataU.h"
+#include "reminders/ReminderCheck.h"
 #include "ui/common/SettingsApplier.h"
 #include "ui/common/TaskNavigator.h"
 #include "ui/main/ProcessWide.h"
@@ -17,7 +18,6 @@ class TMainActions;
 class TPlatformServices;
 class TQuickActionsPanel;
 class TReminderBalloon;
-class TReminderCheck;
 class TTabCommands;
 class TTabStrip;
 class TTaskCommands;
@@ -61,7 +61,15 @@ public:
     // failure reports it unless `silent`.
     bool SaveAll(bool silent);
     void RestoreMainWindow();
+    // File/Exit: open modal windows close as if cancelled, then the
+    // window closes the regular way.
     void ExitTBXClick();
+    // Ends the program at once, whatever is open, for a termination signal
+    // or the end of the desktop session: no reminder fires any more, menus
+    // and modal windows close as if cancelled, open notes store their
+    // text, both files are saved without asking anything, and `ended`
+    // follows.
+    void EndNow();
     void SetQuickActionsVisible(bool expanded);
     // Refills every list of categories: the filter menu here, the others
     // through `categoryMenusRebuilt`.
@@ -76,10 +84,10 @@ public:
 
     // Once a second: fires every reminder that has come due.
     void CheckReminders();
-    // Plays the task's sound, then shows the reminder as a balloon when
-    // the task asks for one and the tray can show it (turning the
-    // reminder off), in the reminder window otherwise.
-    void FireReminder(const TXMLToDoType& task);
+    // Plays the task's sound, then shows the reminder as a balloon
+    // (turning the reminder off) or in the reminder window, as the check
+    // found the task's choice and the tray.
+    void FireReminder(const TXMLToDoType& task, TReminderRoute route);
     // Pins the current task to the desktop as a note.
     void YellowTBXClick();
     // Opens the help at a page ("What_Is_Tasklume.htm"...).
@@ -112,6 +120,8 @@ signals:
     void welcomeRequested();
     // The window closes the regular way; both files are saved right after.
     void closing();
+    // The window has closed for good: the program may end.
+    void ended();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -147,6 +157,7 @@ private:
     TProcessWide processWide_;
     QStringList arguments_;
     bool startMinimized_ = false;
+    bool ending_ = false;
 
     TMainActions* actions_ = nullptr;
     TTitleStrip* title_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ToDoU.h"
+#include "reminders/ReminderCheck.h"
 
 #include <QObject>
 
@@ -11,7 +12,7 @@ class TNotifications;
 // notification where the session runs a notification service, as Qt's
 // own balloon beside the icon otherwise. It remembers the task of the
 // latest balloon, so that a click on it can open that task.
-class TReminderBalloon final : public QObject {
+class TReminderBalloon final : public QObject, public TBalloonSupport {
     Q_OBJECT
 
 public:
@@ -22,7 +23,7 @@ public:
     TReminderBalloon(QSystemTrayIcon& tray, TNotifications& notifications, QObject* parent);
 
     // Whether the tray is there and can show balloons in this session.
-    bool CanShow() const;
+    bool CanShow() const override;
     // Shows the task's balloon; it replaces the task of any earlier one.
     void Show(const TXMLToDoType& task);
     // The task is about to leave the document: a click on its balloon
