@@ -208,3 +208,26 @@ TEST_F(ProgramWindows, EveryClickOnAColumnHeaderCountsEvenInQuickSuccession) {
     QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, subject);
     EXPECT_EQ(Subjects(), (QStringList{"a", "b", "c"})) << "the second click reversed it again";
 }
+
+// Exit from the tray icon's menu while a dialog is open (a tray host that
+// speaks D-Bus keeps that menu usable): the dialog closes as if cancelled,
+// the data is saved and the program ends.
+TEST_F(ProgramWindows, ExitFromTheTrayMenuWhileADialogIsOpenCancelsItAndEnds) {
+    Make();
+    bool ended = false;
+    QObject::connect(&Main(), &TMainForm::ended, [&] { ended = true; });
+    const QByteArray before = folder.Read("Tasks.xml");
+    bool cancelled = false;
+    EXPECT_TRUE(AnswerModal([&] { QTest::keyClick(&Main(), Qt::Key_N, Qt::ControlModifier); },
+                            [&](QWidget* editor) {
+                                EXPECT_EQ(editor, &windows->TaskForm());
+                                QTest::keyClicks(QApplication::focusWidget(), "never added");
+                                Main().Actions()->ExitItem2->trigger();
+                                cancelled = !editor->isVisible();
+                            }));
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(Main().isVisible());
+    EXPECT_FALSE(folder.Read("Tasks.xml").contains("never added"));
+    EXPECT_EQ(folder.Read("Tasks.xml").count("<ToDo>"), before.count("<ToDo>"));
+}

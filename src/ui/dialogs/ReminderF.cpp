@@ -153,7 +153,11 @@ void TReminderForm::FormShow() {
     TBaseForm::FormShow();
 }
 
+// Once a second while the window is open: a window that already has the
+// user's attention is left alone, so that waiting on it costs nothing.
 void TReminderForm::BringForward() {
+    if (isActiveWindow() && !isMinimized())
+        return;
     if (isMinimized())
         showNormal();
     raise();
