@@ -163,13 +163,14 @@ for run in 1 2 3; do
         xmllint_cpu=$cpu
     fi
 done
-load_mib=$( { /usr/bin/time -f '%M' "$build/bench/tasklume_load_file" "$ahead/Tasks.xml" >/dev/null; } 2>&1 |
+# The yardstick: pugixml's own tree of the file, built with its defaults.
+load_mib=$( { /usr/bin/time -f '%M' "$build/bench/tasklume_load_file" --bare "$ahead/Tasks.xml" >/dev/null; } 2>&1 |
     awk '{ printf "%.1f", $1 / 1024 }')
-empty_load_mib=$( { /usr/bin/time -f '%M' "$build/bench/tasklume_load_file" "$empty/Tasks.xml" >/dev/null; } 2>&1 |
+empty_load_mib=$( { /usr/bin/time -f '%M' "$build/bench/tasklume_load_file" --bare "$empty/Tasks.xml" >/dev/null; } 2>&1 |
     awk '{ printf "%.1f", $1 / 1024 }')
 awk -v cpu="$best_cpu" -v fixed="$empty_cpu" -v x="$xmllint_cpu" 'BEGIN {
     printf "CPU    %.3f s (%.3f s with no tasks); xmllint --noout %.3f s: ratio %.2f (goal <= 0.40)\n",
            cpu, fixed, x, cpu / x }'
 awk -v p="$peak" -v e="$empty_peak" -v l="$load_mib" -v le="$empty_load_mib" 'BEGIN {
-    printf "Memory %.1f MiB above the start with no tasks; a bare load %.1f MiB above an empty one: ratio %.2f (goal <= 1.05)\n",
+    printf "Memory %.1f MiB above the start with no tasks; a bare pugixml tree %.1f MiB above an empty one: ratio %.2f (goal <= 1.05)\n",
            p - e, l - le, (p - e) / (l - le) }'

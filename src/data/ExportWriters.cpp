@@ -218,12 +218,10 @@ private:
             const int field = FieldOf(child.name());
             if (field < 0 || found_[size_t(field)])
                 continue;
-            const pugi::xml_node content = child.first_child();
-            if (content &&
-                ((content.type() != pugi::node_pcdata && content.type() != pugi::node_cdata) ||
-                 content.next_sibling()))
+            const std::optional<std::string_view> text = TextContent(child);
+            if (!text)
                 return false;
-            raw_[size_t(field)] = content ? std::string_view(content.value()) : std::string_view();
+            raw_[size_t(field)] = *text;
             found_[size_t(field)] = true;
             ++foundCount;
         }

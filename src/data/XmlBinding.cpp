@@ -39,17 +39,24 @@ std::string XmlSafeUtf8(const QString& value) {
 
 } // namespace
 
-std::optional<std::string_view> PresentText(pugi::xml_node element, const char* name) {
-    const pugi::xml_node child = element.child(name);
-    if (!child)
-        return std::nullopt;
-    const pugi::xml_node content = child.first_child();
+std::optional<std::string_view> TextContent(pugi::xml_node element) {
+    const pugi::xml_node content = element.first_child();
+    const char* const embedded = element.value();
+    if (*embedded)
+        return content ? std::nullopt : std::optional<std::string_view>(embedded);
     if (!content)
         return std::string_view();
     const bool isText = content.type() == pugi::node_pcdata || content.type() == pugi::node_cdata;
     if (!isText || content.next_sibling())
         return std::nullopt;
     return std::string_view(content.value());
+}
+
+std::optional<std::string_view> PresentText(pugi::xml_node element, const char* name) {
+    const pugi::xml_node child = element.child(name);
+    if (!child)
+        return std::nullopt;
+    return TextContent(child);
 }
 
 pugi::xml_node TXMLNode::FindOrAppendChild(const char* name) const {
@@ -74,16 +81,12 @@ std::string TXMLNode::PathOf(const char* name) const {
 }
 
 std::string_view TXMLNode::ReadRaw(const char* name) const {
-    const pugi::xml_node child = FindOrAppendChild(name);
-    const pugi::xml_node content = child.first_child();
-    if (!content)
-        return {};
-    const bool isText = content.type() == pugi::node_pcdata || content.type() == pugi::node_cdata;
-    if (!isText || content.next_sibling())
+    const std::optional<std::string_view> text = TextContent(FindOrAppendChild(name));
+    if (!text)
         throw TError(QStringLiteral("Cannot read %1: the element holds more than one piece of "
                                     "text (child elements or comments).")
                          .arg(QuotedName(PathOf(name))));
-    return content.value();
+    return *text;
 }
 
 QString TXMLNode::ReadText(const char* name) const {
@@ -112,6 +115,14 @@ void TXMLNode::WriteRaw(const char* name, std::string_view text) const {
     if (document_)
         document_->NoteElementChanged(element_);
     pugi::xml_node content = child.first_child();
+    if (*child.value()) {
+        // A text the parser kept in the element itself.
+        if (!content) {
+            child.text().set(text.data(), text.size());
+            return;
+        }
+        child.text().set("");
+    }
     const bool singleText = content && content.type() == pugi::node_pcdata && !content.next_sibling();
     if (!singleText) {
         while (child.first_child())

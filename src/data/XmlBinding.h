@@ -9,6 +9,12 @@
 
 class TXMLDocument;
 
+// The text an element holds when it holds at most one piece of text (empty
+// when it holds nothing); nothing when it holds more (child elements,
+// comments, several pieces). The parser keeps a text that comes first in
+// the element itself, so a piece of text is either that or one child.
+std::optional<std::string_view> TextContent(pugi::xml_node element);
+
 // The text of `element`'s first child named `name` when that child exists
 // and holds at most one piece of text; nothing otherwise. Unlike the reads
 // of the binding classes it never changes the tree.

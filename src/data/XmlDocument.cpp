@@ -16,8 +16,11 @@ constexpr qint64 kMaxFileSize = qint64(1) << 30;
 constexpr int kMaxDepth = 256;
 constexpr size_t kMaxTextLength = size_t(16) << 20;
 
-constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
+// A text that comes first in an element is kept in the element's own node
+// rather than in a node of its own: a task file is mostly such texts, so
+// this saves a third of the tree's memory and of the time to build it.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
+                                   pugi::parse_doctype | pugi::parse_embed_pcdata;
 
 QString NativePath(const QString& path) {
     return QFileInfo(path).absoluteFilePath();
@@ -103,8 +106,9 @@ QString CheckLimits(pugi::xml_node root) {
     pugi::xml_node node = root;
     while (node) {
         const pugi::xml_node_type type = node.type();
-        if ((type == pugi::node_pcdata || type == pugi::node_cdata ||
-             type == pugi::node_comment) &&
+        // Elements hold the texts that come first in them.
+        if ((type == pugi::node_element || type == pugi::node_pcdata ||
+             type == pugi::node_cdata || type == pugi::node_comment) &&
             std::strlen(node.value()) > kMaxTextLength)
             return QStringLiteral("it holds a text longer than %1 MB").arg(kMaxTextLength >> 20);
         if (node.first_child()) {

@@ -2,6 +2,7 @@
 // single-instance rule, shutdown by signal, the fatal load error, the tray
 // icon, the title-strip move, and reminders fired by the running program.
 
+#include "app/HugePages.h"
 #include "support/FakeNotificationService.h"
 #include "support/ReminderTasks.h"
 #include "support/RealProgramFixture.h"
@@ -249,4 +250,27 @@ TEST_F(RealProgram, TheLogOnEntryIsValidAndStartsTheProgramHiddenInTheTray) {
     QProcess* launched = Start(arguments.mid(1));
     EXPECT_TRUE(WaitFor([&] { return Listening(); })) << "it runs";
     EXPECT_TRUE(VisibleWindows(launched).isEmpty()) << "hidden in the tray";
+}
+
+// A large task file: the program starts itself once more with huge pages
+// (same process), then runs and saves as always.
+TEST_F(RealProgram, ALargeTaskFileStartsWithHugePagesInTheSameProcess) {
+    QFile kernel("/sys/kernel/mm/transparent_hugepage/enabled");
+    if (!kernel.open(QIODevice::ReadOnly) || !kernel.readAll().contains("[madvise]"))
+        GTEST_SKIP() << "the kernel gives no huge pages on request here";
+    const QByteArray notes(int(HugePages::kWorthwhileFileSize / 2), 'x');
+    QByteArray tasks = SuppliedFile("DefaultTasks.xml");
+    tasks.replace("</Description>", notes + "</Description>");
+    ASSERT_GE(tasks.size(), HugePages::kWorthwhileFileSize);
+    folder.Write("Tasks.xml", tasks);
+    QProcess* process = Start();
+    ASSERT_TRUE(WaitFor([&] { return !VisibleWindows(process).isEmpty(); }));
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(process->processId()));
+    ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(environment.readAll().contains("glibc.malloc.hugetlb=1"))
+        << "the second start did not happen";
+    ::kill(pid_t(process->processId()), SIGTERM);
+    ASSERT_TRUE(process->waitForFinished(20000));
+    EXPECT_EQ(process->exitCode(), 0);
+    EXPECT_EQ(folder.Read("Tasks.xml"), tasks);
 }

@@ -70,6 +70,36 @@ TEST_F(TaskDocument, ContentThatIsNotOnePieceOfTextCannotBeRead) {
     EXPECT_EQ(task.Subject(), "plain");
 }
 
+// Whatever form the text had in the file (alone, first before a comment,
+// in a CDATA section, after a comment), a write leaves exactly the new text.
+TEST_F(TaskDocument, AWriteLeavesOnlyTheNewTextWhateverTheContentWas) {
+    struct Case {
+        const char* content;
+        const char* written;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"<Subject>old</Subject>", "new", "<Subject>new</Subject>"},
+        {"<Subject>old</Subject>", "", "<Subject/>"},
+        {"<Subject>a<!--c-->b</Subject>", "new", "<Subject>new</Subject>"},
+        {"<Subject>a<!--c--></Subject>", "", "<Subject/>"},
+        {"<Subject><!--c-->b</Subject>", "new", "<Subject>new</Subject>"},
+        {"<Subject><![CDATA[x]]></Subject>", "new", "<Subject>new</Subject>"},
+        {"<Subject/>", "new", "<Subject>new</Subject>"},
+        {"<Subject>old</Subject>", "a much longer text than before", 
+         "<Subject>a much longer text than before</Subject>"},
+    };
+    for (const Case& c : cases) {
+        Load(std::string("<ToDoData><TaskData><ToDo>") + c.content + "</ToDo></TaskData></ToDoData>");
+        const TXMLToDoType task = Tasks().ToDo(0);
+        task.SetSubject(QString::fromUtf8(c.written));
+        EXPECT_EQ(task.Subject(), QString::fromUtf8(c.written)) << c.content;
+        EXPECT_EQ(Saved(document),
+                  std::string("<ToDoData><TaskData><ToDo>") + c.saved + "</ToDo></TaskData></ToDoData>")
+            << c.content;
+    }
+}
+
 TEST_F(TaskDocument, WhitespaceOnlyTextReadsEmpty) {
     Load("<ToDoData><TaskData><ToDo><Subject>   </Subject><Tab> </Tab></ToDo></TaskData></ToDoData>");
     EXPECT_EQ(Tasks().ToDo(0).Subject(), QString());
