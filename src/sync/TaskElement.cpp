@@ -128,4 +128,17 @@ void Write(const TXMLToDoType& task, const TTaskValues& values, TTaskFields fiel
     }
 }
 
+void WriteNew(const TXMLToDoType& task, const TTaskValues& values, const QDateTime& now,
+              const QString& defaultSound) {
+    const QDateTime local = now.toTimeZone(QTimeZone::systemTimeZone());
+    task.SetDueDate(ValueForms::DayNumberFromDate(local.date()));
+    const TXMLReminderType reminder = task.Reminder();
+    reminder.SetTime(
+        ValueForms::DaysFromDateTime(QDateTime(local.date().addDays(1), local.time())));
+    reminder.SetUseSound(true);
+    reminder.SetSound(defaultSound);
+    reminder.SetSysTrayNotify(0);
+    Write(task, values, TaskFields::All());
+}
+
 } // namespace TaskElement

@@ -21,11 +21,13 @@ TICalendarObject ParseObject(const QByteArray& text) {
     return TICalendarObject::Parse(text, QStringLiteral("test.ics"));
 }
 
-TICalendarObject TaskObject(std::initializer_list<const char*> todoLines) {
+TICalendarObject TaskObject(const std::vector<const char*>& todoLines) {
     QByteArray text = Crlf({"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Test//Test//EN",
                             "BEGIN:VTODO", "UID:test-task", "DTSTAMP:20240101T000000Z"});
-    for (const char* line : todoLines)
-        text += QByteArray(line) + "\r\n";
+    for (const char* line : todoLines) {
+        if (*line)
+            text += QByteArray(line) + "\r\n";
+    }
     text += Crlf({"END:VTODO", "END:VCALENDAR"});
     return ParseObject(text);
 }

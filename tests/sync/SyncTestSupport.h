@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <initializer_list>
 #include <ostream>
+#include <vector>
 
 // The lines, each ended by CR LF.
 QByteArray Crlf(std::initializer_list<const char*> lines);
@@ -15,7 +16,7 @@ QDateTime Utc(const char* iso);
 // Reads an object that a test wrote; a failure to read fails the test.
 TICalendarObject ParseObject(const QByteArray& text);
 // An object with one VTODO holding these lines.
-TICalendarObject TaskObject(std::initializer_list<const char*> todoLines);
+TICalendarObject TaskObject(const std::vector<const char*>& todoLines);
 // The object's text without the lines that every write stamps anew.
 QByteArray WithoutStamps(const QByteArray& text);
 
