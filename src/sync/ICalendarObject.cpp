@@ -93,9 +93,11 @@ int TICalendarComponent::RemoveProperties(const char* name) {
     }));
 }
 
-std::vector<TICalendarComponent*> TICalendarComponent::Components(const char* name) {
-    std::vector<TICalendarComponent*> found;
-    for (const TEntry& entry : entries_) {
+template <class Component>
+std::vector<Component*> TICalendarComponent::ComponentsOf(const std::vector<TEntry>& entries,
+                                                          const char* name) {
+    std::vector<Component*> found;
+    for (const TEntry& entry : entries) {
         const auto* box = std::get_if<TComponentBox>(&entry);
         if (box && (*box)->Is(name))
             found.push_back(box->get());
@@ -103,11 +105,12 @@ std::vector<TICalendarComponent*> TICalendarComponent::Components(const char* na
     return found;
 }
 
+std::vector<TICalendarComponent*> TICalendarComponent::Components(const char* name) {
+    return ComponentsOf<TICalendarComponent>(entries_, name);
+}
+
 std::vector<const TICalendarComponent*> TICalendarComponent::Components(const char* name) const {
-    std::vector<const TICalendarComponent*> found;
-    for (TICalendarComponent* component : const_cast<TICalendarComponent*>(this)->Components(name))
-        found.push_back(component);
-    return found;
+    return ComponentsOf<const TICalendarComponent>(entries_, name);
 }
 
 TICalendarComponent& TICalendarComponent::AddComponent(TICalendarComponent component) {
@@ -271,16 +274,17 @@ QByteArray TICalendarObject::Serialize() const {
     return text;
 }
 
-TICalendarComponent* TICalendarObject::Task() {
-    const std::vector<TICalendarComponent*> tasks = calendar_.Components("VTODO");
-    const auto master = std::find_if(tasks.begin(), tasks.end(), [](TICalendarComponent* task) {
-        return !task->FindProperty("RECURRENCE-ID");
-    });
+const TICalendarComponent* TICalendarObject::Task() const {
+    const std::vector<const TICalendarComponent*> tasks = calendar_.Components("VTODO");
+    const auto master =
+        std::find_if(tasks.begin(), tasks.end(), [](const TICalendarComponent* task) {
+            return !task->FindProperty("RECURRENCE-ID");
+        });
     if (master != tasks.end())
         return *master;
     return tasks.empty() ? nullptr : tasks.front();
 }
 
-const TICalendarComponent* TICalendarObject::Task() const {
-    return const_cast<TICalendarObject*>(this)->Task();
+TICalendarComponent* TICalendarObject::Task() {
+    return const_cast<TICalendarComponent*>(std::as_const(*this).Task());
 }

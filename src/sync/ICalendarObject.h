@@ -77,6 +77,9 @@ private:
     using TEntry = std::variant<TICalendarProperty, TComponentBox>;
 
     std::vector<TEntry>::iterator PlaceOfNewProperty();
+    template <class Component>
+    static std::vector<Component*> ComponentsOf(const std::vector<TEntry>& entries,
+                                                const char* name);
 
     QByteArray name_;
     QByteArray beginLine_; // as read; empty when made here

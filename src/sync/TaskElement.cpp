@@ -10,13 +10,6 @@ namespace TaskElement {
 
 namespace {
 
-QString WithCrLfLineBreaks(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
-}
-
 TPriority PriorityFromNumber(int number) {
     return number >= 2 ? TPriority::High : number <= 0 ? TPriority::Low : TPriority::Normal;
 }
@@ -110,7 +103,7 @@ constexpr TFieldWriter kWriters[] = {
 TTaskValues Read(const TXMLToDoType& task) {
     TTaskValues values;
     values.subject = task.Subject();
-    values.notes = WithCrLfLineBreaks(task.Description());
+    values.notes = TaskFields::WithCrLfLineBreaks(task.Description());
     values.priority = PriorityFromNumber(task.Priority());
     values.category = task.Category();
     if (task.UseDueDate())

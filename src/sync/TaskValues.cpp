@@ -75,4 +75,11 @@ const char* Name(TTaskField field) {
     return RowOf(field).name;
 }
 
+QString WithCrLfLineBreaks(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
 } // namespace TaskFields

@@ -64,4 +64,8 @@ void Copy(TTaskValues& to, const TTaskValues& from, TTaskFields fields);
 // The field's name for messages and test output ("Subject", "Due", ...).
 const char* Name(TTaskField field);
 
+// The notes' form of line breaks: every CR LF, lone LF and lone CR becomes
+// CR LF, as the task editor stores them.
+QString WithCrLfLineBreaks(QString text);
+
 } // namespace TaskFields

@@ -21,11 +21,6 @@ const TICalendarComponent& TaskOf(const TICalendarObject& object) {
     return *task;
 }
 
-QString WithCrLfLineBreaks(QString text) {
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
-}
-
 // A text the task file could not keep (only white space) reads as empty.
 QString ReadText(const TICalendarComponent& todo, const char* name) {
     const TICalendarProperty* property = todo.FindProperty(name);
@@ -219,7 +214,7 @@ TTaskValues Read(const TICalendarObject& object) {
     const TICalendarComponent& calendar = object.Calendar();
     TTaskValues values;
     values.subject = ReadText(todo, "SUMMARY");
-    values.notes = WithCrLfLineBreaks(ReadText(todo, "DESCRIPTION"));
+    values.notes = TaskFields::WithCrLfLineBreaks(ReadText(todo, "DESCRIPTION"));
     values.priority = ReadPriority(todo);
     values.category = ReadCategory(todo);
     values.due = ReadDue(todo, calendar);
