@@ -134,8 +134,13 @@ QByteArray FormatDate(QDate date) {
     return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
 }
 
+QByteArray FormatDateTime(QDate date, QTime time) {
+    return FormatDate(date) + time.toString(QStringLiteral("'T'HHmmss")).toLatin1();
+}
+
 QByteArray FormatUtc(const QDateTime& moment) {
-    return moment.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+    const QDateTime utc = moment.toUTC();
+    return FormatDateTime(utc.date(), utc.time()) + 'Z';
 }
 
 } // namespace ICalendarTime

@@ -42,6 +42,8 @@ std::optional<QDateTime> ReadMoment(const TICalendarProperty* property,
 QTimeZone ResolveZone(const QString& tzid, const TICalendarComponent& calendar);
 
 QByteArray FormatDate(QDate date);
+// A date and time of day without zone: 20240101T090000.
+QByteArray FormatDateTime(QDate date, QTime time);
 // A moment as written in UTC: 20240101T090000Z, seconds cut off below.
 QByteArray FormatUtc(const QDateTime& moment);
 

@@ -134,12 +134,61 @@ void KeepStartNotAfterDue(TEdit& edit, QDate due) {
         start, TICalendarProperty("DTSTART", ICalendarTime::FormatDate(day), kDateValue));
 }
 
+bool Recurs(const TICalendarComponent& todo) {
+    return todo.FindProperty("RRULE") || todo.FindProperty("RDATE");
+}
+
+// A timed DUE on `due` in the form of `model`, a timed DUE or DTSTART: its
+// TZID, UTC or floating form and its time of day, or, where that time falls
+// on another day here, noon of the due day here.
+TICalendarProperty TimedDueLike(const TICalendarProperty& model, ICalendarTime::TWhen when,
+                                QDate due) {
+    when.date = due;
+    if (when.LocalDay() != due && when.zone) {
+        const QDateTime there =
+            QDateTime(due, QTime(12, 0), QTimeZone::systemTimeZone()).toTimeZone(*when.zone);
+        when.date = there.date();
+        when.time = there.time();
+    }
+    std::vector<TICalendarParameter> parameters;
+    if (const std::optional<QString> tzid = model.Parameter("TZID"))
+        parameters.push_back({"TZID", {*tzid}});
+    const QByteArray utc = model.Value().trimmed().endsWith('Z') ? "Z" : "";
+    return TICalendarProperty("DUE", ICalendarTime::FormatDateTime(when.date, when.time) + utc,
+                              std::move(parameters));
+}
+
+// The occurrences of a recurring task name themselves in the value type of
+// its timed start (RECURRENCE-ID, EXDATE, UNTIL), so its due stays timed too,
+// and a start after the new due moves to it. False when the start is no
+// time of day.
+bool WriteTimedDueOfRecurringTask(TEdit& edit, QDate due) {
+    const TICalendarProperty* start = edit.todo.FindProperty("DTSTART");
+    const std::optional<ICalendarTime::TWhen> startWhen =
+        start ? ICalendarTime::Read(*start, edit.calendar) : std::nullopt;
+    if (!startWhen || startWhen->IsDate())
+        return false;
+    const TICalendarProperty* oldDue = edit.todo.FindProperty("DUE");
+    const std::optional<ICalendarTime::TWhen> oldWhen =
+        oldDue ? ICalendarTime::Read(*oldDue, edit.calendar) : std::nullopt;
+    const TICalendarProperty dueProperty = oldWhen && !oldWhen->IsDate()
+                                               ? TimedDueLike(*oldDue, *oldWhen, due)
+                                               : TimedDueLike(*start, *startWhen, due);
+    if (startWhen->Moment() > ICalendarTime::Read(dueProperty, edit.calendar)->Moment())
+        edit.todo.ReplaceProperty(
+            start, TICalendarProperty("DTSTART", dueProperty.Value(), dueProperty.Parameters()));
+    edit.todo.SetProperty(dueProperty);
+    return true;
+}
+
 void WriteDue(TEdit& edit, const std::optional<QDate>& due) {
     if (!due) {
         edit.todo.RemoveProperties("DUE");
         return;
     }
     edit.todo.RemoveProperties("DURATION"); // DUE and DURATION exclude each other
+    if (Recurs(edit.todo) && WriteTimedDueOfRecurringTask(edit, *due))
+        return;
     edit.todo.SetProperty(TICalendarProperty("DUE", ICalendarTime::FormatDate(*due), kDateValue));
     KeepStartNotAfterDue(edit, *due);
 }

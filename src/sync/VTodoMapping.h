@@ -11,7 +11,9 @@
 // that read differently change, everything else of the object stays as the
 // other programs wrote it. A value another program wrote that still reads
 // as ours is kept as it was (PRIORITY:3 stays while the task is High, a
-// timed DUE while the task's due day is its day).
+// timed DUE while the task's due day is its day). A due day is written as a
+// DATE, except on a recurring task whose start has a time of day: its
+// occurrences are named in that type, so its due keeps a time too.
 namespace VTodoMapping {
 
 // Raises TError when the object holds no VTODO.
