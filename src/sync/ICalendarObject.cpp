@@ -42,8 +42,9 @@ std::vector<const TICalendarProperty*> TICalendarComponent::Properties(const cha
 }
 
 std::vector<TICalendarComponent::TEntry>::iterator TICalendarComponent::PlaceOfNewProperty() {
-    // Properties come before nested components (RFC 5545's grammar), so a
-    // new one goes after the last property that precedes them.
+    // In iCalendar a component lists its properties before the components it
+    // nests, and strict readers insist on it: a new property goes after the
+    // last one that precedes them.
     return std::find_if(entries_.begin(), entries_.end(), [](const TEntry& entry) {
         return std::holds_alternative<TComponentBox>(entry);
     });

@@ -96,7 +96,7 @@ public:
     static constexpr qsizetype kMaxBytes = 1024 * 1024;
     static constexpr int kMaxDepth = 16;
 
-    // Reads an object (RFC 5545): lines folded with CR LF or LF, any
+    // Reads an iCalendar object: lines folded with CR LF or LF, any
     // components. `source` names it in error messages (the resource's
     // address). Raises TError for text that is no calendar object, is
     // nested too deep or is too large.
