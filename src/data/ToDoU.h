@@ -40,6 +40,8 @@ public:
     QString Description() const { return ReadText("Description"); }
     QString Attachment() const { return ReadText("Attachment"); }
     bool Completed() const { return ReadFlag("Completed"); }
+    // The task's identity on a calendar server; empty until it is first synced.
+    QString Uid() const { return ReadText("UID"); }
 
     void SetSubject(const QString& value) const { WriteText("Subject", value); }
     void SetTab(int value) const { WriteInteger("Tab", value); }
@@ -50,6 +52,7 @@ public:
     void SetDescription(const QString& value) const { WriteText("Description", value); }
     void SetAttachment(const QString& value) const { WriteText("Attachment", value); }
     void SetCompleted(bool value) const { WriteFlag("Completed", value); }
+    void SetUid(const QString& value) const { WriteText("UID", value); }
 
     // Raw UTF-8 of a text field, for scans over many tasks; valid until the
     // document changes.
@@ -88,9 +91,12 @@ public:
 
     QString Title() const { return ReadText("Title"); }
     int Color() const { return ReadInteger("Color"); }
+    // The address of the calendar the tab is synced with; empty for none.
+    QString Calendar() const { return ReadText("Calendar"); }
 
     void SetTitle(const QString& value) const { WriteText("Title", value); }
     void SetColor(int value) const { WriteInteger("Color", value); }
+    void SetCalendar(const QString& value) const { WriteText("Calendar", value); }
 };
 
 class TXMLTabsType : public TXMLCollection<TXMLATabType> {

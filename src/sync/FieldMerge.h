@@ -1,0 +1,30 @@
+#pragma once
+
+#include "sync/TaskValues.h"
+
+#include <optional>
+
+// The outcome of merging one task's local and remote values against the
+// copy both sides last agreed on.
+struct TMergeResult {
+    TTaskValues merged;
+    TTaskFields changedLocally;  // local differs from the agreed copy
+    TTaskFields changedRemotely; // remote differs from the agreed copy
+    TTaskFields conflicts;       // changed on both sides to different values: local kept
+    TTaskFields toRemote;        // merged differs from remote: the object needs a PUT
+    TTaskFields toLocal;         // merged differs from local: the task needs writing
+
+    bool NeedsUpload() const { return bool(toRemote); }
+    bool NeedsLocalWrite() const { return bool(toLocal); }
+};
+
+namespace FieldMerge {
+
+// Merges field by field: a field changed on one side only takes that side's
+// value; a field changed on both sides keeps the local value. Without an
+// agreed copy (a first sync) every field in which the two differ counts as
+// changed on both sides.
+TMergeResult Merge(const std::optional<TTaskValues>& base, const TTaskValues& local,
+                   const TTaskValues& remote);
+
+} // namespace FieldMerge
