@@ -80,8 +80,20 @@ program_folder() {
 
 # CPU ticks (user + system) of a process.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# Voluntary context switches of all its threads.
-wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
+# Voluntary context switches of each of its threads, as "tid count" lines.
+thread_wakeups() {
+    local status
+    for status in /proc/"$1"/task/*/status; do
+        awk -v tid="$(basename "$(dirname "$status")")" \
+            '/^voluntary_ctxt_switches/ { print tid, $2 }' "$status" 2>/dev/null
+    done
+}
+# The wake-ups between two of those snapshots: a thread's growth, or all of
+# a thread's count when it began meanwhile.
+wakeups_between() {
+    awk 'NR == FNR { before[$1] = $2; next } { n += $2 - ($1 in before ? before[$1] : 0) }
+         END { print n + 0 }' "$1" "$2"
+}
 ticks_per_second=$(getconf CLK_TCK)
 
 start_program() { # folder [arguments]
@@ -113,14 +125,15 @@ measure() { # name folder [arguments]
     shift 2
     start_program "$folder" "$@"
     sleep "$settle"
-    local switches0 ticks0 switches1 ticks1
-    switches0=$(wakeups "$program_pid")
+    local ticks0 ticks1 switches
+    thread_wakeups "$program_pid" >"$work/before"
     ticks0=$(cpu_ticks "$program_pid")
     sleep "$seconds"
-    switches1=$(wakeups "$program_pid")
+    thread_wakeups "$program_pid" >"$work/after"
     ticks1=$(cpu_ticks "$program_pid")
     stop_program
-    awk -v name="$name" -v s=$((switches1 - switches0)) -v t=$((ticks1 - ticks0)) \
+    switches=$(wakeups_between "$work/before" "$work/after")
+    awk -v name="$name" -v s="$switches" -v t=$((ticks1 - ticks0)) \
         -v hz="$ticks_per_second" -v secs="$seconds" 'BEGIN {
         printf "%-8s %7.2f wake-ups/s  %6.2f %% of a core\n", name, s / secs, 100 * t / hz / secs }'
 }
