@@ -12,7 +12,8 @@
 #             memory (VmHWM) then, above that of a start with no tasks,
 #             against the peak memory of a bare load of the file.
 #
-# Scenarios, each measured for the given seconds after a settling pause:
+# Scenarios, each measured for the given seconds once the program has
+# settled (see wait_until_quiet):
 #   hidden   started in the tray ("minimize"), 100 000 tasks, 1 000 reminders armed ahead
 #   shown    the same with the main window on screen
 #   holiday  the window on screen, 2 000 reminders past due: one reminder window open,
@@ -120,11 +121,27 @@ wait_for_window() {
     xdotool search --sync --onlyvisible --pid "$program_pid" --name "$1" >/dev/null
 }
 
+# Waits until the program has settled: the start, and the burst of work
+# that a pile of past-due reminders brings (each balloon reminder goes out
+# at once), are over when five seconds pass with fewer than 20 wake-ups.
+wait_until_quiet() {
+    local waited=0
+    sleep "$settle"
+    while ((waited < 120)); do
+        thread_wakeups "$program_pid" >"$work/quiet0"
+        sleep 5
+        thread_wakeups "$program_pid" >"$work/quiet1"
+        waited=$((waited + 5))
+        (($(wakeups_between "$work/quiet0" "$work/quiet1") < 20)) && break
+    done
+    echo $((settle + waited))
+}
+
 measure() { # name folder [arguments]
-    local name=$1 folder=$2
+    local name=$1 folder=$2 settled
     shift 2
     start_program "$folder" "$@"
-    sleep "$settle"
+    settled=$(wait_until_quiet)
     local ticks0 ticks1 switches
     thread_wakeups "$program_pid" >"$work/before"
     ticks0=$(cpu_ticks "$program_pid")
@@ -133,9 +150,10 @@ measure() { # name folder [arguments]
     ticks1=$(cpu_ticks "$program_pid")
     stop_program
     switches=$(wakeups_between "$work/before" "$work/after")
-    awk -v name="$name" -v s="$switches" -v t=$((ticks1 - ticks0)) \
+    awk -v name="$name" -v s="$switches" -v t=$((ticks1 - ticks0)) -v settled="$settled" \
         -v hz="$ticks_per_second" -v secs="$seconds" 'BEGIN {
-        printf "%-8s %7.2f wake-ups/s  %6.2f %% of a core\n", name, s / secs, 100 * t / hz / secs }'
+        printf "%-8s %7.2f wake-ups/s  %6.2f %% of a core  (measured from %d s after the start)\n",
+               name, s / secs, 100 * t / hz / secs, settled }'
 }
 
 # CPU seconds and peak memory (MiB) of a start until the main window shows.

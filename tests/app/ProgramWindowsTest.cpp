@@ -3,6 +3,9 @@
 #include "ui/main/TaskCommands.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -230,4 +233,19 @@ TEST_F(ProgramWindows, ExitFromTheTrayMenuWhileADialogIsOpenCancelsItAndEnds) {
     EXPECT_FALSE(Main().isVisible());
     EXPECT_FALSE(folder.Read("Tasks.xml").contains("never added"));
     EXPECT_EQ(folder.Read("Tasks.xml").count("<ToDo>"), before.count("<ToDo>"));
+}
+
+// At the end of the session nobody can answer a question: a save that fails
+// then asks nothing, keeps the old file and still ends the program.
+TEST_F(ProgramWindows, EndingWhenTheSaveFailsAsksNothingAndStillEnds) {
+    Make();
+    bool ended = false;
+    QObject::connect(&Main(), &TMainForm::ended, [&] { ended = true; });
+    // A folder where the task file should be: no file can replace it.
+    ASSERT_TRUE(QFile::remove(folder.Path("Tasks.xml")));
+    ASSERT_TRUE(QDir(folder.Root()).mkdir("Tasks.xml"));
+    Main().EndNow();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(boxes.shown().empty()) << Shown().join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(folder.Path("Tasks.xml")).isDir());
 }

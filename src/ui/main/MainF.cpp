@@ -428,16 +428,21 @@ bool TMainForm::FormClose() {
 }
 
 bool TMainForm::SaveAll(bool silent) {
+    const QString failure = SaveAllReportingFailure();
+    if (!failure.isEmpty() && !silent)
+        ShowError(failure);
+    return failure.isEmpty();
+}
+
+QString TMainForm::SaveAllReportingFailure() {
     try {
         files_.Settings().SetLastTaskSort(taskList_->SortCaption());
         files_.Settings().SetLastTaskCategory(taskList_->CategoryCaption());
         files_.SaveConfiguration();
         files_.SaveTasks();
-        return true;
+        return {};
     } catch (const TError& error) {
-        if (!silent)
-            ShowError(error.message());
-        return false;
+        return error.message();
     }
 }
 
@@ -476,9 +481,11 @@ void TMainForm::EndNow() {
     emit closing();
     // Nobody is there to answer a question now: a failed save leaves the
     // old file whole and is reported where the session keeps its output.
-    if (!SaveAll(true))
-        qWarning("Tasklume could not save its data while ending; the files keep their "
-                 "last saved state.");
+    const QString failure = SaveAllReportingFailure();
+    if (!failure.isEmpty())
+        qWarning("Tasklume could not save its data while ending (%s); the files keep their "
+                 "last saved state.",
+                 qUtf8Printable(failure));
     RunGuarded([this] { services_.Placement().SavePlacement(kProductKey, this, true); });
     tray_->hide();
     emit ended();

@@ -147,6 +147,8 @@ private:
 
     void FormShow();
     bool FormClose();
+    // Saves both files; the reason of a failure, empty on success.
+    QString SaveAllReportingFailure();
     void ChooseMenuTheme();
     void ApplyStartup(const TXMLConfigurationType& settings);
     void ApplyHotKey(const TXMLConfigurationType& settings);
