@@ -85,8 +85,9 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 thread_wakeups() {
     local status
     for status in /proc/"$1"/task/*/status; do
+        # A thread may end between the listing and the reading.
         awk -v tid="$(basename "$(dirname "$status")")" \
-            '/^voluntary_ctxt_switches/ { print tid, $2 }' "$status" 2>/dev/null
+            '/^voluntary_ctxt_switches/ { print tid, $2 }' "$status" 2>/dev/null || true
     done
 }
 # The wake-ups between two of those snapshots: a thread's growth, or all of
@@ -132,7 +133,9 @@ wait_until_quiet() {
         sleep 5
         thread_wakeups "$program_pid" >"$work/quiet1"
         waited=$((waited + 5))
-        (($(wakeups_between "$work/quiet0" "$work/quiet1") < 20)) && break
+        if (($(wakeups_between "$work/quiet0" "$work/quiet1") < 20)); then
+            break
+        fi
     done
     echo $((settle + waited))
 }
@@ -167,7 +170,7 @@ start_cost() { # folder
     awk -v t="$ticks" -v hz="$ticks_per_second" -v p="$peak" 'BEGIN { printf "%.3f %.1f\n", t / hz, p / 1024 }'
 }
 
-echo "Task file: $count tasks; each scenario measured for $seconds s after $settle s"
+echo "Task file: $count tasks; each scenario measured for $seconds s once the program has settled"
 ahead=$(program_folder ahead 1000 0)
 holiday=$(program_folder holiday 1000 2000)
 empty=$(program_folder empty 0 0 0)
