@@ -100,7 +100,6 @@ int RunTasklume(int argc, char* argv[]) {
     // request would wait for each window to agree to close.
     QObject::connect(&mainForm, &TMainForm::ended, &app, [] { QCoreApplication::exit(0); });
 
-    if (!mainForm.StartsMinimized())
-        mainForm.show();
+    mainForm.ShowAtStart();
     return app.exec();
 }

@@ -462,6 +462,51 @@ def activate_main_window(pid):
                    capture_output=True, timeout=20)
 
 
+# The tab the tour leaves chosen, which the program stores at exit.
+CHOSEN_TAB = ("Work", 1)
+
+
+def choose_tabs(reader, main):
+    """Chooses tabs as assistive technology does: through the strip's
+    selection interface where the toolkit offers one, and with the page
+    tab's own action. Each choice shows that tab's tasks in the list."""
+    strip = reader.find(main, "page tab list", "Tabs")
+    tasks = reader.find(main, "tree", "Tasks")
+
+    def rows():
+        return tasks.queryTable().nRows
+
+    first_tab_rows = rows()
+    if first_tab_rows == 0:
+        raise RuntimeError("the first tab's list is empty before any tab was chosen")
+    try:
+        selection = strip.querySelection()
+    except NotImplementedError:
+        selection = None
+    if selection is not None:
+        selection.selectChild(CHOSEN_TAB[1])
+        reader.wait_for("the empty list of the tab chosen through the strip's selection",
+                        lambda: rows() == 0, 15)
+        selection.selectChild(0)
+        reader.wait_for("the first tab's list again", lambda: rows() == first_tab_rows, 15)
+    else:
+        print("Not tried: the strip's selection interface (this Qt offers none over AT-SPI)")
+    tab = reader.find(strip, "page tab", CHOSEN_TAB[0])
+    reader.press(tab)
+    reader.wait_for(f'the tab "{CHOSEN_TAB[0]}" marked in the strip',
+                    lambda: tab.getState().contains(reader.pyatspi.STATE_SELECTED), 15)
+    reader.wait_for(f'the empty list of the tab "{CHOSEN_TAB[0]}", chosen with its action',
+                    lambda: rows() == 0, 15)
+
+
+def stored_last_tab(program):
+    with open(os.path.join(program.folder, "Data.xml"), encoding="utf-8") as file:
+        settings = file.read()
+    start = settings.find("<LastTab>")
+    end = settings.find("</LastTab>")
+    return settings[start + len("<LastTab>"):end] if start >= 0 and end > start else None
+
+
 def tour(reader, walk, pid, tray):
     print("Waiting for the main window and the reminder that has come due")
     main = reader.window(PROGRAM_NAME)
@@ -556,6 +601,8 @@ def tour(reader, walk, pid, tray):
     else:
         print("Not walked: the tray menu (trayer, the tray host, is not installed)")
 
+    choose_tabs(reader, main)
+
     # Last: the help window, shown maximised, covers the tray.
     reader.menu_command(main, "Help", "Help Topics")
     walk.window(reader.window("Tasklume Help"), "help window")
@@ -601,6 +648,10 @@ def main():
         if program.process.returncode != 0:
             print(f"FAILED: the program ended with exit code {program.process.returncode}")
             print("The program's output:\n" + program.log())
+            return 1
+        if stored_last_tab(program) != str(CHOSEN_TAB[1]):
+            print(f"FAILED: the tab chosen last, {CHOSEN_TAB[1]}, was not stored at exit "
+                  f"(LastTab is {stored_last_tab(program)})")
             return 1
         if walk.offenders:
             print(f"FAILED: {len(walk.offenders)} controls have no name a screen reader could "

@@ -1,6 +1,7 @@
 #include "ui/dialogs/WelcomeF.h"
 
 #include "data/DataFiles.h"
+#include "system/TrayHost.h"
 #include "ui/common/HelpWindow.h"
 #include "ui/common/Pictures.h"
 #include "widgets/DaColors.h"
@@ -53,9 +54,10 @@ QFont LinkFont() {
 
 } // namespace
 
-TWelcomeForm::TWelcomeForm(TDataFiles& files, TShell& shell, QWidget* parent)
+TWelcomeForm::TWelcomeForm(TDataFiles& files, TShell& shell, const TTrayHost& tray,
+                           QWidget* parent)
     : TPlainDialog(QStringLiteral("Welcome"), ClientSize, ToQColor(kCream), parent), files_(files),
-      shell_(shell) {
+      shell_(shell), tray_(tray) {
     setObjectName(QStringLiteral("WelcomeForm"));
     CreateControls();
 }
@@ -105,6 +107,14 @@ void TWelcomeForm::CreateControls() {
     dontShowCheck_->adjustSize();
     dontShowCheck_->move(SideMargin, ClientSize.height() - dontShowCheck_->height() - 6);
     connect(dontShowCheck_, &QCheckBox::clicked, this, &TWelcomeForm::DontShowCheckClick);
+
+    noTrayNote_ = new QLabel(
+        QStringLiteral("This desktop has no tray: Hide puts Tasklume on the task bar."), this);
+    noTrayNote_->setObjectName(QStringLiteral("NoTrayNote"));
+    noTrayNote_->adjustSize();
+    noTrayNote_->move(ClientSize.width() - SideMargin - noTrayNote_->width(),
+                      dontShowCheck_->y() + (dontShowCheck_->height() - noTrayNote_->height()) / 2);
+    noTrayNote_->hide();
     SetKeyboardOrder();
 }
 
@@ -180,6 +190,7 @@ void TWelcomeForm::ShowWelcomeWindow() {
 
 void TWelcomeForm::FormShow() {
     dontShowCheck_->setChecked(!files_.Settings().ShowWelcome());
+    noTrayNote_->setVisible(!tray_.Available());
     UpdateWebLinks();
     TPlainDialog::FormShow();
 }
