@@ -10,6 +10,10 @@ windows and menus and walks their whole accessibility tree over AT-SPI. A
 control a user works with or reads (button, field, list, cell, tab, menu
 entry...) whose name says nothing (empty, blanks or punctuation only) is
 reported with its role and its path from the window; then the test fails.
+It also chooses a tab as assistive technology does, with the page tab's own
+action (and through the strip's selection interface where the toolkit
+offers one), and fails unless the list shows that tab's tasks and the
+program stores the choice at exit.
 
 The run has a session bus of its own, and the accessibility bus that bus
 starts on demand, so it neither sees nor disturbs a screen reader of the
@@ -470,7 +474,7 @@ def choose_tabs(reader, main):
     """Chooses tabs as assistive technology does: through the strip's
     selection interface where the toolkit offers one, and with the page
     tab's own action. Each choice shows that tab's tasks in the list."""
-    strip = reader.find(main, "page tab list", "Tabs")
+    strip = reader.find(main, "page tab list")
     tasks = reader.find(main, "tree", "Tasks")
 
     def rows():
@@ -493,8 +497,9 @@ def choose_tabs(reader, main):
         print("Not tried: the strip's selection interface (this Qt offers none over AT-SPI)")
     tab = reader.find(strip, "page tab", CHOSEN_TAB[0])
     reader.press(tab)
-    reader.wait_for(f'the tab "{CHOSEN_TAB[0]}" marked in the strip',
-                    lambda: tab.getState().contains(reader.pyatspi.STATE_SELECTED), 15)
+    # The strip is read by the name of its current tab.
+    reader.wait_for(f'the tab "{CHOSEN_TAB[0]}" current in the strip',
+                    lambda: strip.name == CHOSEN_TAB[0], 15)
     reader.wait_for(f'the empty list of the tab "{CHOSEN_TAB[0]}", chosen with its action',
                     lambda: rows() == 0, 15)
 

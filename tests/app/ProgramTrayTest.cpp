@@ -127,8 +127,8 @@ void Send(const QString& service, const QString& path, const QString& interface,
 }
 
 QVariant ItemProperty(const QString& item, const QString& name) {
-    const QDBusMessage reply = Call(item, kItemPath, "org.freedesktop.DBus.Properties", "Get",
-                                    {kItemInterface, name});
+    const QDBusMessage reply =
+        Call(item, kItemPath, "org.freedesktop.DBus.Properties", "Get", {kItemInterface, name});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return reply.arguments().first().value<QDBusVariant>().variant();
@@ -167,7 +167,8 @@ void ReadLayout(const QDBusArgument& node, QList<TMenuEntry>& entries, bool isRo
     if (!isRoot) {
         const bool separator = properties.value("type").toString() == "separator";
         if (properties.value("visible", true).toBool())
-            entries.append({id, separator ? QStringLiteral("-") : properties.value("label").toString(),
+            entries.append({id,
+                            separator ? QStringLiteral("-") : properties.value("label").toString(),
                             properties.value("enabled", true).toBool()});
     }
     node.beginArray();
@@ -207,7 +208,8 @@ TEST_F(ProgramTray, TheIconItsMenuAndAClickWorkThroughAStatusNotifierWatcher) {
 
     EXPECT_EQ(ItemProperty(item, "Title").toString(), "Tasklume");
     const QString iconName = ItemProperty(item, "IconName").toString();
-    const QList<QSize> pixmaps = PixmapSizes(ItemProperty(item, "IconPixmap").value<QDBusArgument>());
+    const QList<QSize> pixmaps =
+        PixmapSizes(ItemProperty(item, "IconPixmap").value<QDBusArgument>());
     EXPECT_TRUE(!iconName.isEmpty() || !pixmaps.isEmpty()) << "the item has an icon";
     const QDBusArgument toolTip = ItemProperty(item, "ToolTip").value<QDBusArgument>();
     QString toolTipIcon;
@@ -226,7 +228,8 @@ TEST_F(ProgramTray, TheIconItsMenuAndAClickWorkThroughAStatusNotifierWatcher) {
     QStringList labels;
     for (const TMenuEntry& entry : menu)
         labels << entry.label;
-    EXPECT_EQ(labels, (QStringList{"_Open", "-", "_Add Task", "-", "_Help", "_About", "-", "E_xit"}));
+    EXPECT_EQ(labels,
+              (QStringList{"_Open", "-", "_Add Task", "-", "_Help", "_About", "-", "E_xit"}));
 
     // A click on the icon shows the window.
     Call(item, kItemPath, kItemInterface, "Activate", {0, 0});

@@ -1,11 +1,14 @@
 #include "system/linux/StatusNotifierTrayHost.h"
 
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 
 namespace {
 const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+// A watcher that does not answer within this time is taken for none.
+constexpr int kAnswerTimeoutMs = 2000;
 } // namespace
 
 TStatusNotifierTrayHost::TStatusNotifierTrayHost(QDBusConnection bus, QObject* parent)
@@ -22,8 +25,13 @@ TStatusNotifierTrayHost::TStatusNotifierTrayHost(QDBusConnection bus, QObject* p
 bool TStatusNotifierTrayHost::HostRegistered(const QDBusConnection& bus) {
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kWatcherService))
         return false;
-    QDBusInterface watcher(kWatcherService, kWatcherPath, kWatcherService, bus);
-    return watcher.property("IsStatusNotifierHostRegistered").toBool();
+    QDBusMessage question = QDBusMessage::createMethodCall(
+        kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    question << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage answer = bus.call(question, QDBus::Block, kAnswerTimeoutMs);
+    return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty() &&
+           answer.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
 void TStatusNotifierTrayHost::OwnerChanged(const QString& newOwner) {

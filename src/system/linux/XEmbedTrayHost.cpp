@@ -21,8 +21,8 @@ TXEmbedTrayHost::TXEmbedTrayHost(QObject* parent) : TTrayHost(parent) {
     const quint32 rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, screens.data->root, XCB_CW_EVENT_MASK, &rootEvents);
     FollowOwner();
-    notifier_ = new QSocketNotifier(xcb_get_file_descriptor(connection_), QSocketNotifier::Read,
-                                    this);
+    notifier_ =
+        new QSocketNotifier(xcb_get_file_descriptor(connection_), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &TXEmbedTrayHost::ReadEvents);
 }
 

@@ -54,8 +54,7 @@ QFont LinkFont() {
 
 } // namespace
 
-TWelcomeForm::TWelcomeForm(TDataFiles& files, TShell& shell, const TTrayHost& tray,
-                           QWidget* parent)
+TWelcomeForm::TWelcomeForm(TDataFiles& files, TShell& shell, const TTrayHost& tray, QWidget* parent)
     : TPlainDialog(QStringLiteral("Welcome"), ClientSize, ToQColor(kCream), parent), files_(files),
       shell_(shell), tray_(tray) {
     setObjectName(QStringLiteral("WelcomeForm"));
@@ -108,12 +107,21 @@ void TWelcomeForm::CreateControls() {
     dontShowCheck_->move(SideMargin, ClientSize.height() - dontShowCheck_->height() - 6);
     connect(dontShowCheck_, &QCheckBox::clicked, this, &TWelcomeForm::DontShowCheckClick);
 
+    // Right of the check box; a font wider than the room wraps it.
     noTrayNote_ = new QLabel(
-        QStringLiteral("This desktop has no tray: Hide puts Tasklume on the task bar."), this);
+        QStringLiteral("No tray on this desktop: Hide puts Tasklume on the task bar."), this);
     noTrayNote_->setObjectName(QStringLiteral("NoTrayNote"));
-    noTrayNote_->adjustSize();
-    noTrayNote_->move(ClientSize.width() - SideMargin - noTrayNote_->width(),
-                      dontShowCheck_->y() + (dontShowCheck_->height() - noTrayNote_->height()) / 2);
+    QFont noteFont = noTrayNote_->font();
+    noteFont.setPixelSize(11);
+    noTrayNote_->setFont(noteFont);
+    noTrayNote_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    noTrayNote_->setWordWrap(true);
+    const int noteLeft = dontShowCheck_->geometry().right() + 1 + SideMargin;
+    const int noteWidth = ClientSize.width() - SideMargin - noteLeft;
+    const int noteHeight = noTrayNote_->heightForWidth(noteWidth);
+    noTrayNote_->setGeometry(noteLeft,
+                             dontShowCheck_->y() + (dontShowCheck_->height() - noteHeight) / 2,
+                             noteWidth, noteHeight);
     noTrayNote_->hide();
     SetKeyboardOrder();
 }

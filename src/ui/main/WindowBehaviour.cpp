@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QWidget>
 
-TWindowBehaviour::TWindowBehaviour(QWidget* window, QAction* fullScreenItem,
-                                   const TTrayHost& tray, std::function<bool()> specialEffects)
+TWindowBehaviour::TWindowBehaviour(QWidget* window, QAction* fullScreenItem, const TTrayHost& tray,
+                                   std::function<bool()> specialEffects)
     : QObject(window), window_(window), fullScreenItem_(fullScreenItem), tray_(tray),
       specialEffects_(std::move(specialEffects)) {
     connect(&tray_, &TTrayHost::availabilityChanged, this,

@@ -74,11 +74,14 @@ TEST_F(WelcomeWindow, SaysWhereHideGoesOnlyOnADesktopWithoutATray) {
         });
         EXPECT_EQ(shown, !trayThere);
         EXPECT_EQ(form.NoTrayNote()->text(),
-                  "This desktop has no tray: Hide puts Tasklume on the task bar.");
+                  "No tray on this desktop: Hide puts Tasklume on the task bar.");
         EXPECT_TRUE(QRect(QPoint(0, 0), TWelcomeForm::ClientSize).contains(note));
-        EXPECT_GT(note.left(), form.DontShowCheck()->geometry().right())
+        const QCheckBox* check = form.DontShowCheck();
+        EXPECT_GT(note.left(), check->x() + check->sizeHint().width())
             << "beside the check box, not over it";
-        EXPECT_GE(note.width(), form.NoTrayNote()->sizeHint().width()) << "the line shows whole";
+        EXPECT_GE(note.height(), form.NoTrayNote()->heightForWidth(note.width()))
+            << "the text shows whole";
+        EXPECT_GT(note.top(), 184) << "below the links and their rule";
     }
 }
 

@@ -76,10 +76,14 @@ TEST_F(TabStrip, ChoosingATabTheWayAssistiveTechnologyDoesTakesTheSelectionSteps
              ASSERT_EQ(pageTab->role(), QAccessible::PageTab);
              QAccessibleActionInterface* actions = pageTab->actionInterface();
              ASSERT_NE(actions, nullptr);
-             ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+             ASSERT_TRUE(
+                 actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
              actions->doAction(QAccessibleActionInterface::pressAction());
          }},
-        {"the bar's current index", [](QTabBar* bar, int tab) { bar->setCurrentIndex(tab); }},
+        {"the bar's current index",
+         [](QTabBar* bar, int tab) {
+             bar->setCurrentIndex(tab);
+         }},
     };
     Make({"Home", "Work", "Shop"},
          Task("paint the fence", 0) + Task("file the report", 1) + Task("buy milk", 2));
