@@ -61,6 +61,7 @@ protected:
     void EndWithSignal(QProcess* process) {
         process->terminate();
         ASSERT_TRUE(process->waitForFinished(10000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process->exitCode(), 0);
     }
 };
