@@ -98,9 +98,14 @@ int RunTasklume(int argc, char* argv[]) {
                      [&mainForm](QSessionManager&) { mainForm.EndNow(); });
     // Every event loop ends, the nested ones of modal windows too; a quit
     // request would wait for each window to agree to close.
-    QObject::connect(&mainForm, &TMainForm::ended, &app, [] { QCoreApplication::exit(0); });
+    bool ended = false;
+    QObject::connect(&mainForm, &TMainForm::ended, &app, [&ended] {
+        ended = true;
+        QCoreApplication::exit(0);
+    });
 
-    if (!mainForm.StartsMinimized())
-        mainForm.show();
-    return app.exec();
+    mainForm.ShowAtStart();
+    // Showing the window lets events through: a termination request among
+    // them ended the program before there was an event loop to end.
+    return ended ? 0 : app.exec();
 }

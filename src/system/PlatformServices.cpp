@@ -18,6 +18,7 @@ TPlatformServices::TPlatformServices(Parts parts) : parts_(std::move(parts)) {
     DefaultTo<TNullNotifications>(parts_.notifications);
     DefaultTo<TNullHotKeyGrabber>(parts_.hotKeys);
     DefaultTo<TNullAutoStarter>(parts_.autoStarter);
+    DefaultTo<TNullTrayHost>(parts_.tray);
 }
 
 TPlatformServices::~TPlatformServices() = default;

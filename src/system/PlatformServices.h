@@ -5,6 +5,7 @@
 #include "system/Notifications.h"
 #include "system/Shell.h"
 #include "system/SoundPlayer.h"
+#include "system/TrayHost.h"
 #include "system/WindowPlacement.h"
 
 #include <QString>
@@ -23,6 +24,7 @@ public:
         std::unique_ptr<TNotifications> notifications;
         std::unique_ptr<THotKeyGrabber> hotKeys;
         std::unique_ptr<TAutoStarter> autoStarter;
+        std::unique_ptr<TTrayHost> tray;
     };
 
     explicit TPlatformServices(Parts parts);
@@ -41,6 +43,7 @@ public:
     TNotifications& Notifications() const { return *parts_.notifications; }
     THotKeyGrabber& HotKeys() const { return *parts_.hotKeys; }
     TAutoStarter& AutoStarter() const { return *parts_.autoStarter; }
+    TTrayHost& Tray() const { return *parts_.tray; }
 
 private:
     Parts parts_;

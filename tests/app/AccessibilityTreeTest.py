@@ -10,6 +10,10 @@ windows and menus and walks their whole accessibility tree over AT-SPI. A
 control a user works with or reads (button, field, list, cell, tab, menu
 entry...) whose name says nothing (empty, blanks or punctuation only) is
 reported with its role and its path from the window; then the test fails.
+It also chooses a tab as assistive technology does, with the page tab's own
+action (and through the strip's selection interface where the toolkit
+offers one), and fails unless the list shows that tab's tasks and the
+program stores the choice at exit.
 
 The run has a session bus of its own, and the accessibility bus that bus
 starts on demand, so it neither sees nor disturbs a screen reader of the
@@ -462,6 +466,52 @@ def activate_main_window(pid):
                    capture_output=True, timeout=20)
 
 
+# The tab the tour leaves chosen, which the program stores at exit.
+CHOSEN_TAB = ("Work", 1)
+
+
+def choose_tabs(reader, main):
+    """Chooses tabs as assistive technology does: through the strip's
+    selection interface where the toolkit offers one, and with the page
+    tab's own action. Each choice shows that tab's tasks in the list."""
+    strip = reader.find(main, "page tab list")
+    tasks = reader.find(main, "tree", "Tasks")
+
+    def rows():
+        return tasks.queryTable().nRows
+
+    first_tab_rows = rows()
+    if first_tab_rows == 0:
+        raise RuntimeError("the first tab's list is empty before any tab was chosen")
+    try:
+        selection = strip.querySelection()
+    except NotImplementedError:
+        selection = None
+    if selection is not None:
+        selection.selectChild(CHOSEN_TAB[1])
+        reader.wait_for("the empty list of the tab chosen through the strip's selection",
+                        lambda: rows() == 0, 15)
+        selection.selectChild(0)
+        reader.wait_for("the first tab's list again", lambda: rows() == first_tab_rows, 15)
+    else:
+        print("Not tried: the strip's selection interface (this Qt offers none over AT-SPI)")
+    tab = reader.find(strip, "page tab", CHOSEN_TAB[0])
+    reader.press(tab)
+    # The strip is read by the name of its current tab.
+    reader.wait_for(f'the tab "{CHOSEN_TAB[0]}" current in the strip',
+                    lambda: strip.name == CHOSEN_TAB[0], 15)
+    reader.wait_for(f'the empty list of the tab "{CHOSEN_TAB[0]}", chosen with its action',
+                    lambda: rows() == 0, 15)
+
+
+def stored_last_tab(program):
+    with open(os.path.join(program.folder, "Data.xml"), encoding="utf-8") as file:
+        settings = file.read()
+    start = settings.find("<LastTab>")
+    end = settings.find("</LastTab>")
+    return settings[start + len("<LastTab>"):end] if start >= 0 and end > start else None
+
+
 def tour(reader, walk, pid, tray):
     print("Waiting for the main window and the reminder that has come due")
     main = reader.window(PROGRAM_NAME)
@@ -556,6 +606,8 @@ def tour(reader, walk, pid, tray):
     else:
         print("Not walked: the tray menu (trayer, the tray host, is not installed)")
 
+    choose_tabs(reader, main)
+
     # Last: the help window, shown maximised, covers the tray.
     reader.menu_command(main, "Help", "Help Topics")
     walk.window(reader.window("Tasklume Help"), "help window")
@@ -601,6 +653,10 @@ def main():
         if program.process.returncode != 0:
             print(f"FAILED: the program ended with exit code {program.process.returncode}")
             print("The program's output:\n" + program.log())
+            return 1
+        if stored_last_tab(program) != str(CHOSEN_TAB[1]):
+            print(f"FAILED: the tab chosen last, {CHOSEN_TAB[1]}, was not stored at exit "
+                  f"(LastTab is {stored_last_tab(program)})")
             return 1
         if walk.offenders:
             print(f"FAILED: {len(walk.offenders)} controls have no name a screen reader could "

@@ -31,6 +31,9 @@ TProgramFixture::TProgramFixture() {
     parts.sound = std::move(recordingSound);
     parts.hotKeys = std::make_unique<TXcbHotKeyGrabber>(TXcbHotKeyGrabber::SessionConnection());
     parts.autoStarter = std::make_unique<TXdgAutoStarter>(QStringLiteral("/opt/tasklume/tasklume"));
+    auto fixedTray = std::make_unique<TFixedTrayHost>();
+    tray = fixedTray.get();
+    parts.tray = std::move(fixedTray);
     services = std::make_unique<TPlatformServices>(std::move(parts));
 }
 
@@ -68,8 +71,8 @@ TProgramWindows& TProgramFixture::Start(const QStringList& arguments, QSize size
         *files, clock, *services, TProcessWide{*scheduler, *hotKeys, *updater, *notes}, arguments);
     TMainForm& main = windows->Main();
     main.resize(size);
+    main.ShowAtStart();
     if (!main.StartsMinimized()) {
-        main.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
         main.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&main));

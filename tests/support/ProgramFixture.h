@@ -4,6 +4,7 @@
 #include "data/DataFiles.h"
 #include "reminders/SchedulerU.h"
 #include "reminders/YellowF.h"
+#include "support/FixedTrayHost.h"
 #include "support/ManualClock.h"
 #include "support/RecordingShell.h"
 #include "support/RecordingSound.h"
@@ -81,6 +82,8 @@ protected:
     TManualClock clock;
     TRecordingShell* shell = nullptr;
     TRecordingSound* sound = nullptr;
+    // There unless a test takes it away.
+    TFixedTrayHost* tray = nullptr;
     std::unique_ptr<TPlatformServices> services;
     std::unique_ptr<TDataFiles> files;
     // The process-wide objects of one run, made afresh by each Start.

@@ -3,11 +3,14 @@
 #include "system/linux/DesktopShell.h"
 #include "system/linux/FormPosU.h"
 #include "system/linux/SoundEffectPlayer.h"
+#include "system/linux/StatusNotifierTrayHost.h"
+#include "system/linux/XEmbedTrayHost.h"
 #include "system/linux/XcbHotKeyGrabber.h"
 #include "system/linux/XdgAutoStarter.h"
 #include "system/null/NullServices.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 
 namespace {
 
@@ -21,6 +24,18 @@ bool HasX11(const QString& platformName) {
 // to hand anything to, and no one to hear a sound.
 bool HasDesktop(const QString& platformName) {
     return platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal");
+}
+
+// The kind of notification area Qt shows the icon in: a StatusNotifierItem
+// watcher with a panel where the session bus has one, else an XEmbed tray
+// on X11, else none.
+std::unique_ptr<TTrayHost> TrayHostFor(const QString& platformName) {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (TStatusNotifierTrayHost::HostRegistered(bus))
+        return std::make_unique<TStatusNotifierTrayHost>(bus);
+    if (HasX11(platformName))
+        return std::make_unique<TXEmbedTrayHost>();
+    return std::make_unique<TAbsentTrayHost>();
 }
 
 } // namespace
@@ -38,6 +53,7 @@ std::unique_ptr<TPlatformServices> TPlatformServices::ForPlatform(const QString&
         // The entries start the program that is running now.
         parts.autoStarter =
             std::make_unique<TXdgAutoStarter>(QCoreApplication::applicationFilePath());
+        parts.tray = TrayHostFor(platformName);
     }
     return std::make_unique<TPlatformServices>(std::move(parts));
 }

@@ -5,6 +5,7 @@
 #include "system/Notifications.h"
 #include "system/Shell.h"
 #include "system/SoundPlayer.h"
+#include "system/TrayHost.h"
 #include "system/WindowPlacement.h"
 
 // Stand-ins for desktops that lack a service, and for tests that must not
@@ -45,4 +46,19 @@ class TNullAutoStarter final : public TAutoStarter {
 public:
     void RemoveFromStartup(const QString&, bool) override {}
     void AddToStartup(const QString&, bool, const QString&) override {}
+};
+
+// Windows keeps a notification area on every desktop, and tests that must
+// not reach the user's desktop want the designed way of hiding: a tray
+// that is always there.
+class TNullTrayHost final : public TTrayHost {
+public:
+    bool Available() const override { return true; }
+};
+
+// A desktop without any notification area the program can use (a Wayland
+// session without a StatusNotifierItem watcher).
+class TAbsentTrayHost final : public TTrayHost {
+public:
+    bool Available() const override { return false; }
 };

@@ -1,6 +1,7 @@
 #include "ui/dialogs/WelcomeF.h"
 
 #include "data/DataFiles.h"
+#include "system/TrayHost.h"
 #include "ui/common/HelpWindow.h"
 #include "ui/common/Pictures.h"
 #include "widgets/DaColors.h"
@@ -53,9 +54,9 @@ QFont LinkFont() {
 
 } // namespace
 
-TWelcomeForm::TWelcomeForm(TDataFiles& files, TShell& shell, QWidget* parent)
+TWelcomeForm::TWelcomeForm(TDataFiles& files, TShell& shell, const TTrayHost& tray, QWidget* parent)
     : TPlainDialog(QStringLiteral("Welcome"), ClientSize, ToQColor(kCream), parent), files_(files),
-      shell_(shell) {
+      shell_(shell), tray_(tray) {
     setObjectName(QStringLiteral("WelcomeForm"));
     CreateControls();
 }
@@ -105,6 +106,23 @@ void TWelcomeForm::CreateControls() {
     dontShowCheck_->adjustSize();
     dontShowCheck_->move(SideMargin, ClientSize.height() - dontShowCheck_->height() - 6);
     connect(dontShowCheck_, &QCheckBox::clicked, this, &TWelcomeForm::DontShowCheckClick);
+
+    // Right of the check box; a font wider than the room wraps it.
+    noTrayNote_ = new QLabel(
+        QStringLiteral("No tray on this desktop: Hide puts Tasklume on the task bar."), this);
+    noTrayNote_->setObjectName(QStringLiteral("NoTrayNote"));
+    QFont noteFont = noTrayNote_->font();
+    noteFont.setPixelSize(11);
+    noTrayNote_->setFont(noteFont);
+    noTrayNote_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    noTrayNote_->setWordWrap(true);
+    const int noteLeft = dontShowCheck_->geometry().right() + 1 + SideMargin;
+    const int noteWidth = ClientSize.width() - SideMargin - noteLeft;
+    const int noteHeight = noTrayNote_->heightForWidth(noteWidth);
+    noTrayNote_->setGeometry(noteLeft,
+                             dontShowCheck_->y() + (dontShowCheck_->height() - noteHeight) / 2,
+                             noteWidth, noteHeight);
+    noTrayNote_->hide();
     SetKeyboardOrder();
 }
 
@@ -180,6 +198,7 @@ void TWelcomeForm::ShowWelcomeWindow() {
 
 void TWelcomeForm::FormShow() {
     dontShowCheck_->setChecked(!files_.Settings().ShowWelcome());
+    noTrayNote_->setVisible(!tray_.Available());
     UpdateWebLinks();
     TPlainDialog::FormShow();
 }

@@ -11,6 +11,7 @@ class TDaGradient;
 class TDaLinkLabel;
 class TDataFiles;
 class TShell;
+class TTrayHost;
 
 // The welcome window: the first steps as six large links, shown when the
 // main window is first shown in a run until the user ticks "Don't show
@@ -19,12 +20,15 @@ class TShell;
 // The links to the maker's pages open in the browser through the shell and
 // are disabled while the WebSite setting names no site. The links into the
 // help and to the options are requests for the windows that own them, as
-// signals; they open over the welcome window, which stays open.
+// signals; they open over the welcome window, which stays open. On a
+// desktop without a tray a line beside "Don't show again" says where the
+// hidden window goes instead.
 class TWelcomeForm final : public TPlainDialog {
     Q_OBJECT
 
 public:
-    TWelcomeForm(TDataFiles& files, TShell& shell, QWidget* parent = nullptr);
+    TWelcomeForm(TDataFiles& files, TShell& shell, const TTrayHost& tray,
+                 QWidget* parent = nullptr);
 
     // Shows the welcome window unless it has been shown this way in this
     // run already. The caller asks only while the ShowWelcome setting is on.
@@ -39,6 +43,7 @@ public:
     // DaLinkLabel1 to DaLinkLabel6, by their number.
     TDaLinkLabel* DaLinkLabel(int number) const { return links_.at(number - 1); }
     QCheckBox* DontShowCheck() const { return dontShowCheck_; }
+    QLabel* NoTrayNote() const { return noTrayNote_; }
 
 signals:
     // "Start Quick Tour" and "Get Help Now!": the help at this topic.
@@ -63,6 +68,7 @@ private:
 
     TDataFiles& files_;
     TShell& shell_;
+    const TTrayHost& tray_;
     // The once-per-run mark of ShowWelcomeOnce; never cleared.
     bool shownThisRun_ = false;
 
@@ -70,6 +76,7 @@ private:
     std::array<TDaLinkLabel*, 6> links_{};
     std::array<QLabel*, 6> icons_{};
     QCheckBox* dontShowCheck_ = nullptr;
+    QLabel* noTrayNote_ = nullptr;
     // The x of the rule between the two columns of links.
     int columnRuleX_ = 0;
 };

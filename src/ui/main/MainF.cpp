@@ -109,7 +109,7 @@ void TMainForm::BuildControls() {
     sticky_->SetAllowToLeaveScreen(false);
     sticky_->SetCanResize(true);
 
-    behaviour_ = new TWindowBehaviour(this, actions_->FullScreenTBX,
+    behaviour_ = new TWindowBehaviour(this, actions_->FullScreenTBX, services_.Tray(),
                                       [this] { return files_.Settings().SpecialFX(); });
     connect(title_, &TTitleStrip::movePressed, this, [this](QPoint globalPos) {
         if (behaviour_->IsNormalState())
@@ -461,6 +461,13 @@ void TMainForm::SelectTab(int tab) {
 
 bool TMainForm::SelectTaskRow(const TXMLToDoType& task) {
     return taskList_->SelectTask(task);
+}
+
+void TMainForm::ShowAtStart() {
+    if (startMinimized_)
+        behaviour_->ShowMinimizedAtStart();
+    else
+        show();
 }
 
 void TMainForm::RestoreMainWindow() {

@@ -56,6 +56,9 @@ public:
     // The window stays hidden at start when the program was started with
     // the argument "minimize".
     bool StartsMinimized() const { return startMinimized_; }
+    // Shows the window as the program starts: at once, or, with
+    // "minimize", hidden in the tray, or minimised where there is no tray.
+    void ShowAtStart();
 
     // Stores the sort and filter choices, then writes both documents; on a
     // failure reports it unless `silent`.

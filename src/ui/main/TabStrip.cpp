@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTabBar>
 #include <QToolButton>
@@ -118,6 +119,7 @@ void TTabStrip::BuildTabSet() {
             button->setFocusPolicy(Qt::NoFocus);
     }
     tabSet_->installEventFilter(this);
+    connect(tabSet_, &QTabBar::currentChanged, this, &TTabStrip::TheTabSetCurrentChanged);
 }
 
 // Wherever the focus is in the window, as in other programs with tabs.
@@ -199,7 +201,9 @@ void TTabStrip::SetEntry(int index, const QString& text) {
     tabSet_->setAccessibleTabName(index, title.isEmpty() ? QStringLiteral("Untitled tab") : title);
 }
 
+// The bar makes its first entry current by itself.
 void TTabStrip::AppendEntry(const QString& text) {
+    const QScopedValueRollback changing(changingBar_, true);
     SetEntry(tabSet_->addTab(QString()), text);
 }
 
@@ -208,8 +212,11 @@ QString TTabStrip::PadTabTitle(const QString& title) {
 }
 
 void TTabStrip::LoadTabs() {
-    while (tabSet_->count() > 0)
-        tabSet_->removeTab(0);
+    {
+        const QScopedValueRollback changing(changingBar_, true);
+        while (tabSet_->count() > 0)
+            tabSet_->removeTab(0);
+    }
     noCurrentTab_ = true;
     const TXMLTabsType tabs = tasks_.ToDoData().Tabs();
     for (int i = 0; i < tabs.Count(); ++i)
@@ -232,7 +239,10 @@ void TTabStrip::SelectTab(int n) {
         return;
     TheTabSetChange(n);
     noCurrentTab_ = false;
-    tabSet_->setCurrentIndex(n);
+    {
+        const QScopedValueRollback changing(changingBar_, true);
+        tabSet_->setCurrentIndex(n);
+    }
     TheTabSetClick();
 }
 
@@ -244,6 +254,21 @@ void TTabStrip::SelectNeighbourTab(int step) {
 
 void TTabStrip::TheTabSetChange(int newTab) {
     emit tabChanging(newTab);
+}
+
+// A change the strip did not make itself. Assistive technology chooses a
+// tab through the bar, behind the selection steps: the bar goes back to
+// the tab it showed, and the choice takes the steps from there.
+void TTabStrip::TheTabSetCurrentChanged(int index) {
+    const int before = barIndex_;
+    barIndex_ = index;
+    if (changingBar_ || index < 0)
+        return;
+    {
+        const QScopedValueRollback changing(changingBar_, true);
+        tabSet_->setCurrentIndex(before);
+    }
+    RunGuarded([&] { SelectTab(index); });
 }
 
 void TTabStrip::TheTabSetClick() {
@@ -436,7 +461,10 @@ void TTabStrip::AppendTab(const QString& title) {
 }
 
 void TTabStrip::RemoveTab(int index) {
-    tabSet_->removeTab(index);
+    {
+        const QScopedValueRollback changing(changingBar_, true);
+        tabSet_->removeTab(index);
+    }
     EndTabRename();
 }
 

@@ -25,9 +25,11 @@ class TRenamerEdit;
 // the user does; the tab commands change the document. Selecting a tab, by
 // a left press on it, by the keyboard or by SelectTab, reports the change
 // before the tab is current (`tabChanging`) and, once it is, ends any rename
-// and reports the click (`tabClicked`). The strip takes no other way to
-// change its current tab: the wheel does nothing, and titles show without
-// mnemonics.
+// and reports the click (`tabClicked`). Every way of choosing a tab takes
+// these steps: the bar's own ways that would skip them (a page tab's
+// accessibility action, a selection through the accessibility interface)
+// are turned back and taken through them. The wheel does nothing, and
+// titles show without mnemonics.
 //
 // Tab reaches the strip; Left, Right, Home and End then select a tab.
 // Ctrl+Page Up and Ctrl+Page Down select the previous and the next tab from
@@ -114,6 +116,7 @@ private:
     void AppendEntry(const QString& text);
 
     void TheTabSetChange(int newTab);
+    void TheTabSetCurrentChanged(int index);
     void TheTabSetClick();
     void TheTabSetMouseDown(QMouseEvent* event);
     bool TheTabSetKeyDown(const QKeyEvent* event);
@@ -139,6 +142,9 @@ private:
     // LoadTabs leaves no tab current, although the bar makes its first
     // entry current as soon as it has one.
     bool noCurrentTab_ = true;
+    // The bar's current entry, and whether the strip is changing it itself.
+    int barIndex_ = -1;
+    bool changingBar_ = false;
     quint32 lastPressTick_ = 0;
     bool scrollHookAttached_ = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/main/WindowBehaviour.h"
 
+#include "system/TrayHost.h"
 #include "widgets/WindowState.h"
 #include "widgets/WindowUtils.h"
 
@@ -7,16 +8,21 @@
 #include <QApplication>
 #include <QWidget>
 
-TWindowBehaviour::TWindowBehaviour(QWidget* window, QAction* fullScreenItem,
+TWindowBehaviour::TWindowBehaviour(QWidget* window, QAction* fullScreenItem, const TTrayHost& tray,
                                    std::function<bool()> specialEffects)
-    : QObject(window), window_(window), fullScreenItem_(fullScreenItem),
-      specialEffects_(std::move(specialEffects)) {}
+    : QObject(window), window_(window), fullScreenItem_(fullScreenItem), tray_(tray),
+      specialEffects_(std::move(specialEffects)) {
+    connect(&tray_, &TTrayHost::availabilityChanged, this,
+            [this] { tray_.BringBackStranded(window_); });
+}
 
 void TWindowBehaviour::MinimizeButtonClick() {
-    if (specialEffects_())
-        FadeOutAndHide(window_);
-    else
-        window_->hide();
+    tray_.PutAway(window_, specialEffects_());
+}
+
+void TWindowBehaviour::ShowMinimizedAtStart() {
+    if (!tray_.Available())
+        window_->showMinimized();
 }
 
 void TWindowBehaviour::RestoreMainWindow() {

@@ -1,4 +1,5 @@
 #include "data/DataFiles.h"
+#include "support/FixedTrayHost.h"
 #include "support/ModalWindows.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"
@@ -54,10 +55,35 @@ protected:
     // The dialogs never write a file: the documents are loaded from text.
     TDataFiles files{TDataPaths::InFolder(QDir::tempPath()), TClock::System()};
     TRecordingShell shell;
-    TWelcomeForm form{files, shell};
+    TFixedTrayHost tray;
+    TWelcomeForm form{files, shell, tray};
 };
 
 } // namespace
+
+TEST_F(WelcomeWindow, SaysWhereHideGoesOnlyOnADesktopWithoutATray) {
+    for (const bool trayThere : {true, false, true}) {
+        SCOPED_TRACE(trayThere ? "with a tray" : "without a tray");
+        tray.Set(trayThere);
+        bool shown = false;
+        QRect note;
+        WhileShowing([&] {
+            shown = form.NoTrayNote()->isVisible();
+            note = form.NoTrayNote()->geometry();
+            PressEsc();
+        });
+        EXPECT_EQ(shown, !trayThere);
+        EXPECT_EQ(form.NoTrayNote()->text(),
+                  "No tray on this desktop: Hide puts Tasklume on the task bar.");
+        EXPECT_TRUE(QRect(QPoint(0, 0), TWelcomeForm::ClientSize).contains(note));
+        const QCheckBox* check = form.DontShowCheck();
+        EXPECT_GT(note.left(), check->x() + check->sizeHint().width())
+            << "beside the check box, not over it";
+        EXPECT_GE(note.height(), form.NoTrayNote()->heightForWidth(note.width()))
+            << "the text shows whole";
+        EXPECT_GT(note.top(), 184) << "below the links and their rule";
+    }
+}
 
 TEST_F(WelcomeWindow, ShowsItsLinksInTwoColumnsUnderTheBand) {
     EXPECT_EQ(form.windowTitle(), "Welcome");

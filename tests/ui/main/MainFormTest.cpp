@@ -133,6 +133,38 @@ TEST_F(MainWindow, TheHideButtonHidesAndRestoreShowsAgain) {
     EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
 }
 
+// Without a tray nothing would bring a hidden window back but a second
+// start: the window goes to the task bar instead.
+TEST_F(MainWindow, WithoutATrayHideAndAMinimizedStartGoToTheTaskBar) {
+    tray->Set(false);
+    TMainForm& window = Make();
+    window.Behaviour()->MinimizeButtonClick();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isMinimized());
+    window.RestoreMainWindow();
+    EXPECT_FALSE(window.isMinimized());
+
+    TMainForm& started = Make({"minimize"});
+    EXPECT_TRUE(started.isVisible());
+    EXPECT_TRUE(started.isMinimized());
+}
+
+TEST_F(MainWindow, AHiddenWindowComesBackMinimizedWhenTheTrayGoes) {
+    TMainForm& window = Make();
+    window.Behaviour()->MinimizeButtonClick();
+    ASSERT_FALSE(window.isVisible());
+    tray->Set(false);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isMinimized());
+
+    // A tray again: Hide hides again, and the icon is kept shown for it.
+    tray->Set(true);
+    window.RestoreMainWindow();
+    window.Behaviour()->MinimizeButtonClick();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.TrayIcon()->isVisible());
+}
+
 TEST_F(MainWindow, TheMinimizeArgumentCountsOnlyFirstAndExact) {
     struct Case {
         QStringList arguments;

@@ -1,6 +1,7 @@
 #include "ui/main/MainActions.h"
 #include "ui/main/TabStripFixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -60,6 +61,45 @@ TEST_F(TabStrip, SelectingStoresLastTabBeforeTheChangeAndRebuildsAfterIt) {
     strip->SelectTab(1);
     EXPECT_EQ(LastTab(), 9) << "selecting the current tab again does nothing";
     EXPECT_EQ(refreshSawTab, (QList<int>{2, 1}));
+}
+
+// Assistive technology chooses a tab through the bar: the page tab's own
+// press action, or the bar's current index as a selection interface sets
+// it. Both take the same steps as a click: LastTab stored while the old tab
+// is current, then the list rebuilt for the new one.
+TEST_F(TabStrip, ChoosingATabTheWayAssistiveTechnologyDoesTakesTheSelectionSteps) {
+    const std::pair<const char*, std::function<void(QTabBar*, int)>> ways[] = {
+        {"the page tab's press action",
+         [](QTabBar* bar, int tab) {
+             QAccessibleInterface* pageTab = QAccessible::queryAccessibleInterface(bar)->child(tab);
+             ASSERT_NE(pageTab, nullptr);
+             ASSERT_EQ(pageTab->role(), QAccessible::PageTab);
+             QAccessibleActionInterface* actions = pageTab->actionInterface();
+             ASSERT_NE(actions, nullptr);
+             ASSERT_TRUE(
+                 actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+             actions->doAction(QAccessibleActionInterface::pressAction());
+         }},
+        {"the bar's current index",
+         [](QTabBar* bar, int tab) {
+             bar->setCurrentIndex(tab);
+         }},
+    };
+    Make({"Home", "Work", "Shop"},
+         Task("paint the fence", 0) + Task("file the report", 1) + Task("buy milk", 2));
+    for (const auto& [way, choose] : ways) {
+        SCOPED_TRACE(way);
+        Start(0);
+        choose(Bar(), 2);
+        EXPECT_EQ(strip->CurrentTab(), 2);
+        EXPECT_EQ(Bar()->currentIndex(), 2);
+        EXPECT_EQ(LastTab(), 2);
+        EXPECT_EQ(changeSawTab, QList<int>{0});
+        EXPECT_EQ(refreshSawTab, QList<int>{2});
+        EXPECT_EQ(Shown(), QStringList{"buy milk"});
+        choose(Bar(), 2);
+        EXPECT_EQ(refreshSawTab, QList<int>{2}) << "the current tab again changes nothing";
+    }
 }
 
 TEST_F(TabStrip, OnlyALeftPressSelectsATab) {
