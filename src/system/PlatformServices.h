@@ -8,6 +8,7 @@
 #include "system/WindowPlacement.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 // The desktop services of one session, owned together: the real ones
@@ -23,6 +24,10 @@ public:
         std::unique_ptr<TNotifications> notifications;
         std::unique_ptr<THotKeyGrabber> hotKeys;
         std::unique_ptr<TAutoStarter> autoStarter;
+        // Whether a tray that is missing at start can still come while the
+        // program runs (Qt watches for an X11 tray host; on Wayland a tray
+        // is there from the start or never).
+        bool trayCanComeLater = true;
     };
 
     explicit TPlatformServices(Parts parts);
@@ -35,12 +40,23 @@ public:
     // Services that all do nothing.
     static std::unique_ptr<TPlatformServices> DoingNothing();
 
+    // How global hot keys are taken: an X11 key grab sees only keys typed
+    // into X11 windows, so in a Wayland session (even through XWayland) the
+    // desktop portal goes first where it offers shortcuts; asked only then.
+    enum class HotKeyWay { None, X11Grab, Portal };
+    static HotKeyWay HotKeyWayFor(const QString& platformName, bool waylandSession,
+                                  const std::function<bool()>& portalOffersShortcuts);
+    // Whether the desktop session is a Wayland one (WAYLAND_DISPLAY, or
+    // XDG_SESSION_TYPE "wayland").
+    static bool IsWaylandSession();
+
     TWindowPlacement& Placement() const { return *parts_.placement; }
     TShell& Shell() const { return *parts_.shell; }
     TSoundPlayer& Sound() const { return *parts_.sound; }
     TNotifications& Notifications() const { return *parts_.notifications; }
     THotKeyGrabber& HotKeys() const { return *parts_.hotKeys; }
     TAutoStarter& AutoStarter() const { return *parts_.autoStarter; }
+    bool TrayCanComeLater() const { return parts_.trayCanComeLater; }
 
 private:
     Parts parts_;
