@@ -5,6 +5,7 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
@@ -74,7 +75,7 @@ void TFakeShortcutsBackend::CreateSession(const QDBusObjectPath&, const QDBusObj
 }
 
 void TFakeShortcutsBackend::BindShortcuts(const QDBusObjectPath&, const QDBusObjectPath&,
-                                          const TPortalShortcuts& shortcuts, const QString&,
+                                          const QList<TPortalShortcut>& shortcuts, const QString&,
                                           const QVariantMap&, const QDBusMessage& message) {
     bindings_ << shortcuts;
     message.setDelayedReply(true);
@@ -138,6 +139,7 @@ QString TPortalOnPrivateBus::Start() {
         return QStringLiteral("the stand-in back end could not take its name");
 
     // The frontend takes the back end that names this desktop in UseIn.
+    QDir().mkpath(folder_.Path("portals"));
     folder_.Write(QStringLiteral("portals/tasklume-test.portal"),
                   QStringLiteral("[portal]\nDBusName=%1\n"
                                  "Interfaces=org.freedesktop.impl.portal.GlobalShortcuts;\n"

@@ -50,7 +50,8 @@ public slots:
                        const QString& appId, const QVariantMap& options,
                        const QDBusMessage& message);
     void BindShortcuts(const QDBusObjectPath& handle, const QDBusObjectPath& session,
-                       const TPortalShortcuts& shortcuts, const QString& parentWindow,
+                       // Spelt out: the bus finds the slot by its type's name.
+                       const QList<TPortalShortcut>& shortcuts, const QString& parentWindow,
                        const QVariantMap& options, const QDBusMessage& message);
     void ListShortcuts(const QDBusObjectPath& handle, const QDBusObjectPath& session,
                        const QDBusMessage& message);

@@ -107,8 +107,9 @@ TEST(HotKeyWayTest, ThePortalOnlyInAWaylandSessionThatOffersIt) {
                                                         });
         EXPECT_EQ(way, c.way) << c.platform << " " << c.wayland << " " << c.portal;
         // The portal is started by asking it: an X11 session never does.
-        if (!c.wayland)
+        if (!c.wayland) {
             EXPECT_FALSE(asked) << c.platform;
+        }
     }
 }
 

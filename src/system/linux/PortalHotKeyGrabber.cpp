@@ -51,7 +51,7 @@ TPortalHotKeyGrabber::TPortalHotKeyGrabber(Limits limits, QObject* parent)
     // name on the bus.
     sender_ = bus.baseService().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
     bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
-                SLOT(OnActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+                SLOT(OnActivated(QDBusMessage)));
 }
 
 TPortalHotKeyGrabber::~TPortalHotKeyGrabber() {
@@ -252,9 +252,13 @@ void TPortalHotKeyGrabber::ShortcutBound(uint response, const QVariantMap& resul
     SetDescription(kRefused);
 }
 
-void TPortalHotKeyGrabber::OnActivated(const QDBusObjectPath& session, const QString& shortcutId,
-                                       qulonglong, const QVariantMap&) {
-    if (id_ != 0 && bound_ && session.path() == session_ && shortcutId == kShortcutId)
+void TPortalHotKeyGrabber::OnActivated(const QDBusMessage& message) {
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() < 2)
+        return;
+    const QString session = arguments.at(0).value<QDBusObjectPath>().path();
+    const QString shortcutId = arguments.at(1).toString();
+    if (id_ != 0 && bound_ && session == session_ && shortcutId == kShortcutId)
         emit pressed(code_);
 }
 

@@ -65,8 +65,8 @@ public:
 private slots:
     // Slots, because the bus reaches receivers only by name.
     void OnResponse(uint response, const QVariantMap& results, const QDBusMessage& message);
-    void OnActivated(const QDBusObjectPath& session, const QString& shortcutId, qulonglong timestamp,
-                     const QVariantMap& options);
+    // Activated(o session, s shortcut id, t timestamp, a{sv} options).
+    void OnActivated(const QDBusMessage& message);
 
 private:
     using ResponseHandler = std::function<void(uint response, const QVariantMap& results)>;
