@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 // The options and the settings the program applies, on a desktop without
@@ -140,18 +141,20 @@ TEST_F(ProgramSettings, WhatTheDesktopGrantsLaterAndThatItPlacesTheWindowsShowIn
     EXPECT_TRUE(files->Settings().StickToBorders());
 
     InOptions([&] {
+        Control<QTabWidget>("PageControl1")->setCurrentIndex(1);
         const QLabel* placed = Control<QLabel>("PlacedByDesktopLabel");
         EXPECT_TRUE(placed->isVisible());
         EXPECT_EQ(placed->text(), TOptionsForm::kPlacedByDesktop);
         EXPECT_FALSE(Control<QWidget>("StickWindowCB")->isEnabled());
         EXPECT_TRUE(Control<QCheckBox>("StickWindowCB")->isChecked()) << "the choice is kept";
+        Control<QTabWidget>("PageControl1")->setCurrentIndex(0);
         const QLabel* granted = Control<QLabel>("HotKeyDescriptionLabel");
-        EXPECT_TRUE(granted->isVisibleTo(&Options()));
+        EXPECT_TRUE(granted->isVisible());
         EXPECT_EQ(granted->text(), "Waiting");
         // The desktop answers while the dialog is open.
         desktop.Answer(QStringLiteral("The desktop granted the hot key: Meta+T"));
         EXPECT_EQ(granted->text(), "The desktop granted the hot key: Meta+T");
-        EXPECT_FALSE(Control<QWidget>("HotKeysMissingLabel")->isVisibleTo(&Options()));
+        EXPECT_FALSE(Control<QWidget>("HotKeysMissingLabel")->isVisible());
         QTest::mouseClick(Control<QAbstractButton>("OkButton"), Qt::LeftButton);
     });
     // OK binds afresh.
