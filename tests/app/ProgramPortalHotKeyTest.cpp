@@ -19,7 +19,8 @@ protected:
         const QString failure = portal.Start();
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         QByteArray configuration = QuietConfiguration();
-        configuration.replace("<HotKeyEnabled>0</HotKeyEnabled>", "<HotKeyEnabled>1</HotKeyEnabled>");
+        configuration.replace("<HotKeyEnabled>0</HotKeyEnabled>",
+                              "<HotKeyEnabled>1</HotKeyEnabled>");
         folder.Write("Backup.xml", configuration);
         adjustEnvironment = [this](QProcessEnvironment& environment) {
             environment.insert("DBUS_SESSION_BUS_ADDRESS", portal.Address());

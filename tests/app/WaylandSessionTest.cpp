@@ -41,15 +41,12 @@ public:
     bool Start(const QString& runtime, bool xwayland) {
         runtime_ = runtime;
         socket_ = QStringLiteral("tasklume-%1").arg(QCoreApplication::applicationPid());
-        QStringList arguments{"--backend=headless-backend.so",
-                              "--use-pixman",
+        QStringList arguments{"--backend=headless-backend.so", "--use-pixman",
                               QStringLiteral("--width=%1").arg(kScreen.width()),
                               QStringLiteral("--height=%1").arg(kScreen.height()),
-                              "--socket=" + socket_,
-                              "--idle-time=0",
+                              "--socket=" + socket_, "--idle-time=0",
                               // Lets weston-screenshooter take the screen.
-                              "--debug",
-                              "--log=" + shots_.Path("weston.log")};
+                              "--debug", "--log=" + shots_.Path("weston.log")};
         if (xwayland)
             arguments << "--xwayland";
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -118,9 +115,9 @@ QRect ChangedRect(const QImage& before, const QImage& after) {
         const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
         const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
         for (int x = 0; x < after.width(); ++x) {
-            const int difference = std::max({std::abs(qRed(a[x]) - qRed(b[x])),
-                                             std::abs(qGreen(a[x]) - qGreen(b[x])),
-                                             std::abs(qBlue(a[x]) - qBlue(b[x]))});
+            const int difference =
+                std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                          std::abs(qBlue(a[x]) - qBlue(b[x]))});
             if (difference > kClearly)
                 changed |= QRect(x, y, 1, 1);
         }
@@ -138,8 +135,8 @@ protected:
         // The shell draws its background a moment after the start.
         ASSERT_TRUE(WaitFor([&] {
             const QImage shot = weston.Screenshot();
-            const bool settled = shot.size() == kScreen && qGray(shot.pixel(640, 400)) > 0 &&
-                                 shot == emptyScreen;
+            const bool settled =
+                shot.size() == kScreen && qGray(shot.pixel(640, 400)) > 0 && shot == emptyScreen;
             emptyScreen = shot;
             return settled;
         })) << weston.Log().toStdString();

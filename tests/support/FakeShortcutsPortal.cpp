@@ -156,8 +156,7 @@ QString TPortalOnPrivateBus::Start() {
     if (!frontend_.waitForStarted(5000))
         return QStringLiteral("xdg-desktop-portal did not start");
     if (!WaitForFrontend())
-        return QStringLiteral("xdg-desktop-portal offers no GlobalShortcuts: ") +
-               FrontendOutput();
+        return QStringLiteral("xdg-desktop-portal offers no GlobalShortcuts: ") + FrontendOutput();
     return {};
 }
 
@@ -171,8 +170,8 @@ bool TPortalOnPrivateBus::WaitForFrontend() {
         QDBusMessage get = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.portal.Desktop"), kPath,
             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get.setArguments({QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
-                          QStringLiteral("version")});
+        get.setArguments(
+            {QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), QStringLiteral("version")});
         if (connection.interface()->isServiceRegistered(
                 QStringLiteral("org.freedesktop.portal.Desktop"))) {
             // Asked without blocking: the frontend may ask the stand-in,

@@ -100,11 +100,11 @@ TEST(HotKeyWayTest, ThePortalOnlyInAWaylandSessionThatOffersIt) {
     };
     for (const auto& c : cases) {
         bool asked = false;
-        const Way way = TPlatformServices::HotKeyWayFor(QString::fromLatin1(c.platform), c.wayland,
-                                                        [&] {
-                                                            asked = true;
-                                                            return c.portal;
-                                                        });
+        const Way way =
+            TPlatformServices::HotKeyWayFor(QString::fromLatin1(c.platform), c.wayland, [&] {
+                asked = true;
+                return c.portal;
+            });
         EXPECT_EQ(way, c.way) << c.platform << " " << c.wayland << " " << c.portal;
         // The portal is started by asking it: an X11 session never does.
         if (!c.wayland) {
@@ -149,8 +149,7 @@ TEST_F(PortalHotKeyTest, RebindingClosesTheOldSessionWhosePressesNoLongerCount) 
     grabber->Ungrab(kId);
     EXPECT_TRUE(grabber->Description().isEmpty());
     ASSERT_TRUE(grabber->Grab(kId + 1, 'K', 2 | 4));
-    EXPECT_EQ(LastBinding(2).value("preferred_trigger").toString(),
-              QStringLiteral("CTRL+SHIFT+k"));
+    EXPECT_EQ(LastBinding(2).value("preferred_trigger").toString(), QStringLiteral("CTRL+SHIFT+k"));
     EXPECT_TRUE(WaitUntil([&] { return portal.Backend().ClosedSessions().contains(first); }))
         << Output();
     EXPECT_NE(portal.Backend().LastSession(), first);

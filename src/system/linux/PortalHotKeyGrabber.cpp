@@ -209,18 +209,16 @@ void TPortalHotKeyGrabber::SessionCreated(uint response, const QVariantMap& resu
 
 void TPortalHotKeyGrabber::BindShortcut() {
     const QString token = NewToken();
-    const TPortalShortcuts shortcuts{
-        {kShortcutId,
-         {{QStringLiteral("description"), kShortcutDescription},
-          {QStringLiteral("preferred_trigger"), trigger_}}}};
+    const TPortalShortcuts shortcuts{{kShortcutId,
+                                      {{QStringLiteral("description"), kShortcutDescription},
+                                       {QStringLiteral("preferred_trigger"), trigger_}}}};
     const QVariantMap options{{QStringLiteral("handle_token"), token}};
     const unsigned generation = generation_;
     // No parent window: the desktop shows its confirmation on its own.
     Request(QStringLiteral("BindShortcuts"),
             {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts),
              QString(), options},
-            token, limits_.bindMs,
-            [this, generation](uint response, const QVariantMap& results) {
+            token, limits_.bindMs, [this, generation](uint response, const QVariantMap& results) {
                 if (generation == generation_)
                     ShortcutBound(response, results);
             });
@@ -235,8 +233,7 @@ void TPortalHotKeyGrabber::ShortcutBound(uint response, const QVariantMap& resul
             SetDescription(results.contains(kTimedOutKey) ? kNoAnswer : kRefused);
         return;
     }
-    const auto shortcuts =
-        qdbus_cast<TPortalShortcuts>(results.value(QStringLiteral("shortcuts")));
+    const auto shortcuts = qdbus_cast<TPortalShortcuts>(results.value(QStringLiteral("shortcuts")));
     for (const TPortalShortcut& shortcut : shortcuts) {
         if (shortcut.id != kShortcutId)
             continue;
