@@ -219,7 +219,14 @@ TEST_F(WaylandSessionTest, AsANativeClientItShowsItsWindowWithoutPositionsOrWarn
     StartCompositor(false);
     if (IsSkipped() || HasFatalFailure())
         return;
-    adjustEnvironment = [this](QProcessEnvironment& environment) {
+    // Under LeakSanitizer: Qt's Wayland plugin leaves a few objects of
+    // libwayland-client behind at exit, which are not the program's.
+    const QString suppressions = folder.Write("lsan.supp", "leak:libwayland-client.so\n");
+    adjustEnvironment = [this, suppressions](QProcessEnvironment& environment) {
+        QString leaks = environment.value("LSAN_OPTIONS");
+        leaks += (leaks.isEmpty() ? "" : ":") +
+                 QStringLiteral("print_suppressions=0:suppressions=") + suppressions;
+        environment.insert("LSAN_OPTIONS", leaks);
         environment.remove("DISPLAY");
         environment.insert("WAYLAND_DISPLAY", weston.Socket());
         environment.insert("QT_QPA_PLATFORM", "wayland");
