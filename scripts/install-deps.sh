@@ -10,13 +10,18 @@ build_packages=(
   pkgconf cmake g++ make ccache
   libgtest-dev libbenchmark-dev
 )
-run_packages=(xvfb xauth openbox)
+run_packages=(
+  xvfb xauth openbox
+  qt6-wayland # a Wayland session without XWayland
+)
 test_packages=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick trayer openbox
   dbus dbus-x11 poppler-utils sox desktop-file-utils libxml2-utils time python3
   clang libclang-rt-14-dev
   fonts-wqy-microhei # Chinese glyphs, so printed Chinese text can be read back
   python3-pyatspi at-spi2-core # the accessibility tree as screen readers read it
+  weston xwayland qt6-wayland # a real Wayland compositor, with and without XWayland
+  xdg-desktop-portal # the portal frontend the global hot key goes through in Wayland
 )
 
 wanted=("${build_packages[@]}")

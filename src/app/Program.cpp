@@ -13,11 +13,14 @@
 #include "ui/common/GuardedCommand.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/Pictures.h"
+#include "ui/dialogs/OptionsF.h"
 #include "util/Clock.h"
 #include "util/TempFiles.h"
+#include "widgets/DaStickyFormU.h"
 #include "widgets/KeyboardButton.h"
 
 #include <QSessionManager>
+#include <cstdio>
 
 namespace {
 
@@ -78,6 +81,12 @@ int RunTasklume(int argc, char* argv[]) {
         return 0;
 
     const auto services = TPlatformServices::ForPlatform(QGuiApplication::platformName());
+    if (!services->Placement().CanPlaceWindows()) {
+        TDaStickyForm::SetMovesByWindowSystem(true);
+        // Said once at start, for whoever wonders why the window opens
+        // elsewhere; the options say it too.
+        std::fprintf(stderr, "Tasklume: %s\n", qPrintable(TOptionsForm::kPlacedByDesktop));
+    }
     TScheduler scheduler(clock);
     THotKeys hotKeys(services->HotKeys());
     TLiveUpdater updater;

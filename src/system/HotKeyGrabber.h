@@ -22,8 +22,14 @@ public:
     // for example because another program holds the combination.
     virtual bool Grab(quint32 id, int code, int systemModifiers) = 0;
     virtual void Ungrab(quint32 id) = 0;
+    // What the user should know about the taken combination beyond the
+    // combination itself, where the desktop answers later and may grant
+    // another one: what it granted, that it refused, that it has not
+    // answered yet. Empty where a grab is settled at once.
+    virtual QString Description() const { return {}; }
 
 signals:
     // A taken combination was pressed; `code` is its virtual-key code.
     void pressed(int code);
+    void descriptionChanged();
 };

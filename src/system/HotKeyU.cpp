@@ -7,6 +7,7 @@
 THotKeys::THotKeys(THotKeyGrabber& grabber, QObject* parent)
     : QObject(parent), grabber_(grabber) {
     connect(&grabber_, &THotKeyGrabber::pressed, this, &THotKeys::HotKeyPressed);
+    connect(&grabber_, &THotKeyGrabber::descriptionChanged, this, &THotKeys::descriptionChanged);
 }
 
 THotKeys::~THotKeys() {
@@ -15,6 +16,10 @@ THotKeys::~THotKeys() {
 
 bool THotKeys::Available() const {
     return grabber_.Available();
+}
+
+QString THotKeys::Description() const {
+    return grabber_.Description();
 }
 
 void THotKeys::SetWindowHandle(QWidget* window) {

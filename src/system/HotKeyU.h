@@ -47,6 +47,12 @@ public:
     static int ShiftToModifiers(int modifiers);
     // Runs the callback of the first combination with this key code.
     void HotKeyPressed(int keyCode);
+    // What the desktop made of the combination, where it answers later
+    // (see THotKeyGrabber::Description); empty otherwise.
+    QString Description() const;
+
+signals:
+    void descriptionChanged();
 
 private:
     THotKeyGrabber& grabber_;

@@ -26,3 +26,18 @@ TPlatformServices::~TPlatformServices() = default;
 std::unique_ptr<TPlatformServices> TPlatformServices::DoingNothing() {
     return std::make_unique<TPlatformServices>(Parts{});
 }
+
+TPlatformServices::HotKeyWay
+TPlatformServices::HotKeyWayFor(const QString& platformName, bool waylandSession,
+                                const std::function<bool()>& portalOffersShortcuts) {
+    const bool x11 = platformName == QLatin1String("xcb");
+    const bool desktop = x11 || platformName.startsWith(QLatin1String("wayland"));
+    if (desktop && waylandSession && portalOffersShortcuts())
+        return HotKeyWay::Portal;
+    return x11 ? HotKeyWay::X11Grab : HotKeyWay::None;
+}
+
+bool TPlatformServices::IsWaylandSession() {
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+}

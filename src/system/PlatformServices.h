@@ -9,6 +9,7 @@
 #include "system/WindowPlacement.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 // The desktop services of one session, owned together: the real ones
@@ -25,6 +26,10 @@ public:
         std::unique_ptr<THotKeyGrabber> hotKeys;
         std::unique_ptr<TAutoStarter> autoStarter;
         std::unique_ptr<TTrayHost> tray;
+        // Whether a tray that is missing at start can still come while the
+        // program runs (Qt watches for an X11 tray host; on Wayland a tray
+        // is there from the start or never).
+        bool trayCanComeLater = true;
     };
 
     explicit TPlatformServices(Parts parts);
@@ -37,6 +42,16 @@ public:
     // Services that all do nothing.
     static std::unique_ptr<TPlatformServices> DoingNothing();
 
+    // How global hot keys are taken: an X11 key grab sees only keys typed
+    // into X11 windows, so in a Wayland session (even through XWayland) the
+    // desktop portal goes first where it offers shortcuts; asked only then.
+    enum class HotKeyWay { None, X11Grab, Portal };
+    static HotKeyWay HotKeyWayFor(const QString& platformName, bool waylandSession,
+                                  const std::function<bool()>& portalOffersShortcuts);
+    // Whether the desktop session is a Wayland one (WAYLAND_DISPLAY, or
+    // XDG_SESSION_TYPE "wayland").
+    static bool IsWaylandSession();
+
     TWindowPlacement& Placement() const { return *parts_.placement; }
     TShell& Shell() const { return *parts_.shell; }
     TSoundPlayer& Sound() const { return *parts_.sound; }
@@ -44,6 +59,7 @@ public:
     THotKeyGrabber& HotKeys() const { return *parts_.hotKeys; }
     TAutoStarter& AutoStarter() const { return *parts_.autoStarter; }
     TTrayHost& Tray() const { return *parts_.tray; }
+    bool TrayCanComeLater() const { return parts_.trayCanComeLater; }
 
 private:
     Parts parts_;

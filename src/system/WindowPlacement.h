@@ -11,6 +11,11 @@ class TWindowPlacement {
 public:
     virtual ~TWindowPlacement() = default;
 
+    // Whether the program may set where its windows stand. A Wayland
+    // compositor places every window itself: there the saved place, edge
+    // snapping and the program's own moves of its frameless windows are off.
+    virtual bool CanPlaceWindows() const { return true; }
+
     // Applies what was stored under `productKey`, then keeps the window
     // inside the work area.
     virtual void RestorePlacement(const QString& productKey, QWidget* window) = 0;

@@ -75,6 +75,10 @@ void TDaStickyForm::SetCanResize(bool canResize) {
 }
 
 void TDaStickyForm::BeginMove(QPoint globalPress) {
+    if (movesByWindowSystem_ && owner_->windowHandle()) {
+        owner_->windowHandle()->startSystemMove();
+        return;
+    }
     moving_ = true;
     lastMousePos_ = globalPress;
 }

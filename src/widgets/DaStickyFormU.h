@@ -46,6 +46,10 @@ public:
     int HorizontalPull() const { return horizontalPull_; }
     int VerticalPull() const { return verticalPull_; }
 
+    // Where the window system places the windows (a Wayland compositor),
+    // a move is handed to it, without snapping. Set once for the session.
+    static void SetMovesByWindowSystem(bool bySystem) { movesByWindowSystem_ = bySystem; }
+
     // Moves the window with the mouse from a left-button press at
     // `globalPress` until the button is released. Unlike a move the window
     // manager makes, this keeps the pulls, so a pull left over from the
@@ -80,6 +84,8 @@ private:
     void TakeRect(const TRect& rect);
     void RememberRequestedPosition(QPoint position);
     void NoteWindowMoved();
+
+    static inline bool movesByWindowSystem_ = false;
 
     QWidget* owner_ = nullptr;
     bool active_ = true;

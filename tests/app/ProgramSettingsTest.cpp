@@ -2,6 +2,7 @@
 #include "support/ProgramFixture.h"
 #include "ui/dialogs/OptionsF.h"
 #include "ui/main/MainActions.h"
+#include "widgets/DaStickyFormU.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 // The options and the settings the program applies, on a desktop without
@@ -96,6 +98,69 @@ TEST_F(ProgramSettings, TheLogOnChoiceLeavesExactlyOneEntryWhereItBelongs) {
         EXPECT_EQ(QFile::exists(UserEntry()), step.user) << step.choice;
         EXPECT_EQ(QFile::exists(SystemEntry()), step.system) << step.choice;
     }
+}
+
+// A desktop whose hot keys are settled later, as the desktop portal's are:
+// a grab is only sent, and the desktop's answer comes when the test says.
+class TAnsweringLaterGrabber final : public THotKeyGrabber {
+public:
+    bool Available() const override { return true; }
+    quint32 IdentifierFor(const QString&) override { return 1; }
+    bool Grab(quint32, int code, int) override {
+        grabs << code;
+        Answer(QStringLiteral("Waiting"));
+        return true;
+    }
+    void Ungrab(quint32) override {
+        ++ungrabs;
+        Answer({});
+    }
+    QString Description() const override { return description; }
+    void Answer(const QString& text) {
+        description = text;
+        emit descriptionChanged();
+    }
+
+    QList<int> grabs;
+    int ungrabs = 0;
+    QString description;
+};
+
+// A native Wayland client: the compositor places the windows.
+TEST_F(ProgramSettings, WhatTheDesktopGrantsLaterAndThatItPlacesTheWindowsShowInTheOptions) {
+    TPlatformServices::Parts parts;
+    auto grabber = std::make_unique<TAnsweringLaterGrabber>();
+    TAnsweringLaterGrabber& desktop = *grabber;
+    parts.hotKeys = std::move(grabber);
+    services = std::make_unique<TPlatformServices>(std::move(parts));
+    Make([](QByteArray& xml) {
+        xml.replace("<HotKeyEnabled>0</HotKeyEnabled>", "<HotKeyEnabled>1</HotKeyEnabled>");
+    });
+    EXPECT_EQ(desktop.grabs, QList<int>{84});
+    EXPECT_FALSE(Main().findChild<TDaStickyForm*>()->Active()) << "no snapping";
+    EXPECT_TRUE(files->Settings().StickToBorders());
+
+    InOptions([&] {
+        Control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+        const QLabel* placed = Control<QLabel>("PlacedByDesktopLabel");
+        EXPECT_TRUE(placed->isVisible());
+        EXPECT_EQ(placed->text(), TOptionsForm::kPlacedByDesktop);
+        EXPECT_FALSE(Control<QWidget>("StickWindowCB")->isEnabled());
+        EXPECT_TRUE(Control<QCheckBox>("StickWindowCB")->isChecked()) << "the choice is kept";
+        Control<QTabWidget>("PageControl1")->setCurrentIndex(0);
+        const QLabel* granted = Control<QLabel>("HotKeyDescriptionLabel");
+        EXPECT_TRUE(granted->isVisible());
+        EXPECT_EQ(granted->text(), "Waiting");
+        // The desktop answers while the dialog is open.
+        desktop.Answer(QStringLiteral("The desktop granted the hot key: Meta+T"));
+        EXPECT_EQ(granted->text(), "The desktop granted the hot key: Meta+T");
+        EXPECT_FALSE(Control<QWidget>("HotKeysMissingLabel")->isVisible());
+        QTest::mouseClick(Control<QAbstractButton>("OkButton"), Qt::LeftButton);
+    });
+    // OK binds afresh.
+    EXPECT_EQ(desktop.ungrabs, 1);
+    EXPECT_EQ(desktop.grabs, (QList<int>{84, 84}));
+    EXPECT_TRUE(Shown().isEmpty());
 }
 
 } // namespace

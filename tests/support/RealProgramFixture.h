@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 // The real program in real processes on a real X server, each run from a
@@ -66,8 +67,10 @@ protected:
         // Log-on entries for all users go to a private folder too.
         environment.insert("XDG_CONFIG_DIRS", settings.Path("system"));
         environment.remove("QT_QPA_PLATFORM");
+        if (adjustEnvironment)
+            adjustEnvironment(environment);
         process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setProcessChannelMode(channelMode);
         process->start(program, arguments);
         processes.append(process);
         EXPECT_TRUE(process->waitForStarted(5000));
@@ -132,6 +135,10 @@ protected:
     TTestFolder runtime;
     TTestFolder settings;
     QString program;
+    // What a test changes in the environment of the programs it starts.
+    std::function<void(QProcessEnvironment&)> adjustEnvironment;
+    // MergedChannels keeps what the programs write, to be read.
+    QProcess::ProcessChannelMode channelMode = QProcess::ForwardedErrorChannel;
     QList<QProcess*> processes;
     QProcess trayHost;
 };

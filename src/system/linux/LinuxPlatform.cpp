@@ -2,6 +2,7 @@
 #include "system/linux/DesktopNotifications.h"
 #include "system/linux/DesktopShell.h"
 #include "system/linux/FormPosU.h"
+#include "system/linux/PortalHotKeyGrabber.h"
 #include "system/linux/SoundEffectPlayer.h"
 #include "system/linux/StatusNotifierTrayHost.h"
 #include "system/linux/XEmbedTrayHost.h"
@@ -42,9 +43,19 @@ std::unique_ptr<TTrayHost> TrayHostFor(const QString& platformName) {
 
 std::unique_ptr<TPlatformServices> TPlatformServices::ForPlatform(const QString& platformName) {
     Parts parts;
-    if (HasX11(platformName)) {
+    parts.trayCanComeLater = HasX11(platformName);
+    if (HasX11(platformName))
         parts.placement = std::make_unique<TFormPos>();
+    switch (HotKeyWayFor(platformName, IsWaylandSession(),
+                         &TPortalHotKeyGrabber::PortalOffersShortcuts)) {
+    case HotKeyWay::Portal:
+        parts.hotKeys = std::make_unique<TPortalHotKeyGrabber>();
+        break;
+    case HotKeyWay::X11Grab:
         parts.hotKeys = std::make_unique<TXcbHotKeyGrabber>(TXcbHotKeyGrabber::SessionConnection());
+        break;
+    case HotKeyWay::None:
+        break;
     }
     if (HasDesktop(platformName)) {
         parts.shell = std::make_unique<TDesktopShell>();

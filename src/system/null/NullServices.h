@@ -13,6 +13,7 @@
 
 class TNullWindowPlacement final : public TWindowPlacement {
 public:
+    bool CanPlaceWindows() const override { return false; }
     void RestorePlacement(const QString&, QWidget*) override {}
     void SavePlacement(const QString&, QWidget*, bool) override {}
 };

@@ -3,6 +3,7 @@
 #include "data/DataFiles.h"
 #include "data/HotKeySettings.h"
 #include "system/HotKeyU.h"
+#include "system/WindowPlacement.h"
 #include "ui/common/GuardedCommand.h"
 #include "ui/common/Pictures.h"
 #include "ui/common/SettingsApplier.h"
@@ -42,8 +43,9 @@ QPixmap OptionsPicture() {
 } // namespace
 
 TOptionsForm::TOptionsForm(TDataFiles& files, TSettingsApplier& applier, const THotKeys& hotKeys,
-                           QWidget* parent)
-    : TBaseForm(parent), files_(files), applier_(applier), hotKeys_(hotKeys) {
+                           const TWindowPlacement& placement, QWidget* parent)
+    : TBaseForm(parent), files_(files), applier_(applier), hotKeys_(hotKeys),
+      placement_(placement) {
     setObjectName(QStringLiteral("OptionsForm"));
     setWindowTitle(QStringLiteral("Options"));
     SetTitle(QStringLiteral("Options"));
@@ -70,8 +72,6 @@ void TOptionsForm::CreateControls() {
     }
     connect(ok, &QPushButton::clicked, this, &TOptionsForm::OkButtonClick);
     connect(cancel, &QPushButton::clicked, this, &TOptionsForm::reject);
-    // OK stands left of Cancel, and comes first.
-    setTabOrder(ok, cancel);
 
     // At the design size the pages fill all but a margin and the row of
     // buttons; the dialog grows only when the pages need more room.
@@ -80,6 +80,9 @@ void TOptionsForm::CreateControls() {
     layout->setSpacing(8);
     layout->addWidget(pageControl_, 1);
     layout->addLayout(buttons);
+    // OK stands left of Cancel, and comes first; both must be in the
+    // window by now.
+    setTabOrder(ok, cancel);
 }
 
 // Without global hot keys the general page carries a note that may not fit
@@ -128,9 +131,14 @@ QWidget* TOptionsForm::CreateGeneralPage() {
     hotKeysMissing_ = MakePlainLabel(kHotKeysMissing);
     hotKeysMissing_->setObjectName(QStringLiteral("HotKeysMissingLabel"));
     hotKeysMissing_->setWordWrap(true);
-    for (QWidget* control : std::initializer_list<QWidget*>{hotKeyDisabledCB_, hotKeyEnabledCB_,
-                                                            hotKeyEdit_, hotKeysMissing_})
+    // Where the desktop confirms the combination later, what it granted.
+    hotKeyDescription_ = MakePlainLabel(QString());
+    hotKeyDescription_->setObjectName(QStringLiteral("HotKeyDescriptionLabel"));
+    hotKeyDescription_->setWordWrap(true);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             hotKeyDisabledCB_, hotKeyEnabledCB_, hotKeyEdit_, hotKeysMissing_, hotKeyDescription_})
         hotKeyLayout->addWidget(control);
+    connect(&hotKeys_, &THotKeys::descriptionChanged, this, &TOptionsForm::ShowHotKeyDescription);
     layout->addWidget(hotkeyGB_);
     connect(hotKeyDisabledCB_, &QRadioButton::toggled, this, &TOptionsForm::UpdateHotKeyEdit);
     connect(hotKeyEnabledCB_, &QRadioButton::toggled, this, &TOptionsForm::UpdateHotKeyEdit);
@@ -157,6 +165,10 @@ QWidget* TOptionsForm::CreateAppearancePage() {
         Named(new QCheckBox(QStringLiteral("Use Special FX to enhance user's experience")),
               "SpecialFxCB");
     specialFxCB_->setVisible(false);
+    placedByDesktop_ = MakePlainLabel(kPlacedByDesktop);
+    placedByDesktop_->setObjectName(QStringLiteral("PlacedByDesktopLabel"));
+    placedByDesktop_->setWordWrap(true);
+    layout->addWidget(placedByDesktop_);
     layout->addWidget(stickWindowCB_);
     layout->addWidget(alwaysOnTopCB_);
     layout->addWidget(specialFxCB_);
@@ -200,10 +212,24 @@ void TOptionsForm::LoadControls() {
     // is, and the user is told why it cannot be changed.
     const bool available = hotKeys_.Available();
     hotKeysMissing_->setVisible(!available);
-    FitHeightToPages();
     for (QWidget* control : std::initializer_list<QWidget*>{hotKeyDisabledCB_, hotKeyEnabledCB_})
         control->setEnabled(available);
     UpdateHotKeyEdit();
+
+    // The choice is kept for a desktop that lets the program place them.
+    const bool placeable = placement_.CanPlaceWindows();
+    placedByDesktop_->setVisible(!placeable);
+    stickWindowCB_->setEnabled(placeable);
+    ShowHotKeyDescription();
+    FitHeightToPages();
+}
+
+void TOptionsForm::ShowHotKeyDescription() {
+    const QString description = hotKeys_.Description();
+    hotKeyDescription_->setText(description);
+    hotKeyDescription_->setVisible(!description.isEmpty());
+    if (isVisible())
+        FitHeightToPages();
 }
 
 void TOptionsForm::UpdateHotKeyEdit() {

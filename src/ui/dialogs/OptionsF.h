@@ -12,6 +12,7 @@ class TDataFiles;
 class THotKeyEdit;
 class THotKeys;
 class TSettingsApplier;
+class TWindowPlacement;
 
 // The options: start at log-on, the update check, the global hot key,
 // edge snapping and stay-on-top. Every showing loads the controls from the
@@ -24,11 +25,16 @@ class TOptionsForm final : public TBaseForm {
 public:
     static inline const QString kHotKeysMissing =
         QStringLiteral("Global hot keys are not available on this desktop.");
+    static inline const QString kPlacedByDesktop =
+        QStringLiteral("This desktop places windows itself: edge snapping and the saved window "
+                       "place are off.");
 
-    // `hotKeys` says whether the desktop offers global hot keys;
-    // `applier` brings the running program in line after OK.
+    // `hotKeys` says whether the desktop offers global hot keys and what
+    // it made of the combination; `placement` whether the program may
+    // place its windows; `applier` brings the running program in line
+    // after OK.
     TOptionsForm(TDataFiles& files, TSettingsApplier& applier, const THotKeys& hotKeys,
-                 QWidget* parent = nullptr);
+                 const TWindowPlacement& placement, QWidget* parent = nullptr);
 
     // Shows the dialog modally unless it is showing already.
     void EditOptions();
@@ -49,6 +55,7 @@ private:
     void FitHeightToPages();
     void LoadControls();
     void UpdateHotKeyEdit();
+    void ShowHotKeyDescription();
     void ShowCapturedKey();
     void HotKeyEditKeyDown(int code, int modifiers);
     void HotKeyEditKeyUp();
@@ -58,6 +65,7 @@ private:
     TDataFiles& files_;
     TSettingsApplier& applier_;
     const THotKeys& hotKeys_;
+    const TWindowPlacement& placement_;
     // What was last pressed in the hot key box, or loaded; below 20 means
     // no key.
     int capturedKey_ = 0;
@@ -70,6 +78,8 @@ private:
     QRadioButton* hotKeyEnabledCB_ = nullptr;
     THotKeyEdit* hotKeyEdit_ = nullptr;
     QLabel* hotKeysMissing_ = nullptr;
+    QLabel* hotKeyDescription_ = nullptr;
+    QLabel* placedByDesktop_ = nullptr;
     QCheckBox* updateCB_ = nullptr;
     QCheckBox* stickWindowCB_ = nullptr;
     QCheckBox* alwaysOnTopCB_ = nullptr;

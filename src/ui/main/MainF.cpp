@@ -143,7 +143,10 @@ void TMainForm::BuildTray() {
                 if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
                     RunGuarded([this] { RestoreMainWindow(); });
             });
-    tray_->show();
+    // Where no tray can come later, an icon without a tray would only have
+    // Qt wait for a tray host it cannot watch for.
+    if (QSystemTrayIcon::isSystemTrayAvailable() || services_.TrayCanComeLater())
+        tray_->show();
 }
 
 void TMainForm::BindCommands() {
@@ -319,7 +322,8 @@ void TMainForm::ApplySettings() {
     const TXMLConfigurationType settings = files_.Settings();
     ApplyStartup(settings);
     ApplyHotKey(settings);
-    sticky_->SetActive(settings.StickToBorders());
+    // Where the desktop places the windows, it snaps none of them either.
+    sticky_->SetActive(settings.StickToBorders() && services_.Placement().CanPlaceWindows());
     const bool onTop = settings.AlwaysOnTop();
     if (onTop != bool(windowFlags() & Qt::WindowStaysOnTopHint)) {
         const bool wasVisible = isVisible();
