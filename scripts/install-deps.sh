@@ -17,6 +17,7 @@ test_packages=(
   clang libclang-rt-14-dev
   fonts-wqy-microhei # Chinese glyphs, so printed Chinese text can be read back
   python3-pyatspi at-spi2-core # the accessibility tree as screen readers read it
+  radicale python3-caldav openssl # a real CalDAV server, a second client, its certificate
 )
 
 wanted=("${build_packages[@]}")
