@@ -113,12 +113,21 @@ void TDavTransport::Send(const TDavRequest& request, QObject* context, TDone don
                               .arg(reply->url().host(), errors.value(0).errorString(),
                                    QString::fromLatin1(fingerprint));
     });
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, result, limit] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limit) {
+            result->failure = TDavFailure::TooLarge;
+            result->message = QStringLiteral("The answer of %1 is larger than %2 MiB; it was not read.")
+                                  .arg(reply->url().host())
+                                  .arg(double(limit) / (1024 * 1024));
+            reply->abort();
+        }
+    });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, result, limit](qint64 received, qint64 total) {
         if (received > limit || total > limit) {
             result->failure = TDavFailure::TooLarge;
             result->message = QStringLiteral("The answer of %1 is larger than %2 MiB; it was not read.")
                                   .arg(reply->url().host())
-                                  .arg(limit / (1024 * 1024));
+                                  .arg(double(limit) / (1024 * 1024));
             reply->abort();
         }
     });

@@ -35,7 +35,7 @@ TTaskValues ReadValues(QXmlStreamReader& xml) {
         if (name == QLatin1String("Subject"))
             values.subject = text;
         else if (name == QLatin1String("Notes"))
-            values.notes = text;
+            values.notes = TaskFields::WithCrLfLineBreaks(text); // XML reads CR LF as LF
         else if (name == QLatin1String("Priority"))
             values.priority = TPriority(qBound(0, text.toInt(), 2));
         else if (name == QLatin1String("Category"))

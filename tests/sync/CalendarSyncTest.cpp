@@ -102,8 +102,9 @@ TEST_F(SyncWithRadicale, ATaskWithEveryFieldTravelsToTheOtherComputerAndAnEditTh
 TEST_F(SyncWithRadicale, ANothingChangedRunAsksOnceAndStoresNothing) {
     auto computer = Computer();
     for (int i = 0; i < 3; ++i)
-        computer->AddTask(QStringLiteral("Task %1").arg(i));
+        computer->AddTask(QStringLiteral("Task %1").arg(i)).SetDescription(QStringLiteral("two\r\nlines"));
     ExpectSynced(computer->Sync());
+    computer->Restart(); // the agreed copies as the state file keeps them
     const TSyncComputer::TRun again = computer->Sync();
     ExpectSynced(again);
     EXPECT_EQ(again.counts.requests, 1);

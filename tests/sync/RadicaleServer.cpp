@@ -1,7 +1,9 @@
 #include "RadicaleServer.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -30,6 +32,13 @@ bool TRadicaleServer::Available() {
     probe.start(kPython, {QStringLiteral("-c"), QStringLiteral("import radicale, caldav")});
     return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit &&
            probe.exitCode() == 0;
+}
+
+QString TRadicaleServer::PrivateFolderTemplate() {
+    // Radicale writes every object with fsync: in memory that costs nothing.
+    const QString memory = QStringLiteral("/dev/shm");
+    const QString base = QFileInfo(memory).isWritable() ? memory : QDir::tempPath();
+    return base + QStringLiteral("/tasklume-radicale-XXXXXX");
 }
 
 TRadicaleServer::TRadicaleServer(bool tls) : tls_(tls) {

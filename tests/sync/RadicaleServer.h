@@ -35,10 +35,12 @@ public:
     bool Restart();
 
 private:
+    static QString PrivateFolderTemplate();
     bool Launch();
     bool MakeCertificate();
 
-    QTemporaryDir folder_;
+    QTemporaryDir folder_{PrivateFolderTemplate()};
+
     bool tls_;
     quint16 port_ = 0;
     QProcess process_;
