@@ -367,11 +367,18 @@ void TCalendarSync::Complete() {
     if (std::exchange(completed_, true))
         return;
     // A run that held back removals takes the same changes again next time.
+    const bool moved = held_ == 0 && (calendar_->syncToken != nextSyncToken_ || calendar_->ctag != nextCtag_);
     if (held_ == 0) {
         calendar_->syncToken = nextSyncToken_;
         calendar_->ctag = nextCtag_;
     }
-    Checkpoint();
+    // A run that found nothing to do writes nothing: with thousands of
+    // tasks the state file is the largest cost of such a run.
+    const bool idle = !moved && !aborted_ && deletions_.isEmpty() && creations_.isEmpty() &&
+                      edits_.isEmpty() && toFetch_.isEmpty() && vanished_.isEmpty() &&
+                      counts_.uploaded == 0 && files_.Tasks().Generation() == savedGeneration_;
+    if (!idle)
+        Checkpoint();
     counts_.requests = transport_.RequestCount() - requestsAtStart_;
     if (aborted_)
         return emit finished();

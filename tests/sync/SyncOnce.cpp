@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -88,6 +90,19 @@ int main(int argc, char** argv) {
                            QStringLiteral("/snd/Beep.wav"));
         QElapsedTimer timer;
         timer.start();
+        // How late a 10 ms timer of this thread fires while the sync runs:
+        // the window's thread would be as late.
+        QElapsedTimer tick;
+        qint64 lastTick = 0, maxLate = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = tick.elapsed();
+            maxLate = std::max(maxLate, now - lastTick - 10);
+            lastTick = now;
+        });
+        tick.start();
+        ticker.start(10);
         QObject::connect(&engine, &TSyncEngine::finished, &application, &QCoreApplication::quit, Qt::QueuedConnection);
         engine.Start();
         application.exec();
@@ -99,9 +114,10 @@ int main(int argc, char** argv) {
             if (!outcome.ok)
                 std::fprintf(stderr, "tab %d: %s\n", outcome.tab, qPrintable(outcome.error.message));
         }
-        std::printf("ms=%lld requests=%d sent=%lld received=%lld uploaded=%d downloaded=%d held=%d\n",
+        std::printf("ms=%lld requests=%d sent=%lld received=%lld uploaded=%d downloaded=%d held=%d "
+                    "timer_late_ms=%lld\n",
                     timer.elapsed(), transport.RequestCount(), transport.BytesSent(),
-                    transport.BytesReceived(), uploaded, downloaded, held);
+                    transport.BytesReceived(), uploaded, downloaded, held, maxLate);
         return engine.Failed() ? 1 : held > 0 ? 3 : 0;
     } catch (const TError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
