@@ -123,7 +123,8 @@ void TCalendarSync::SendDeletions() {
     for (const QString& uid : std::as_const(deletions_)) {
         jobs.push_back([this, uid]() -> TDavJob* {
             const TSyncedItem& item = calendar_->items.at(uid);
-            auto* job = new TDavDeleteJob(transport_, HrefUrl(settings_.calendar, item.href), item.etag, this);
+            auto* job = new TDavDeleteJob(transport_, HrefUrl(settings_.calendar, item.href),
+                                          item.etag, this);
             connect(job, &TDavJob::finished, this, [this, job, uid] {
                 if (job->Failed() && !job->Conflict())
                     return Abort(job->Error());
@@ -146,7 +147,8 @@ void TCalendarSync::SendCreations() {
     for (const QString& uid : std::as_const(creations_)) {
         jobs.push_back([this, uid]() -> TDavJob* {
             const TTaskValues values = LocalValues(uid);
-            const TICalendarObject object = VTodoMapping::NewObject(uid, values, clock_.Now().toUTC());
+            const TICalendarObject object =
+                VTodoMapping::NewObject(uid, values, clock_.Now().toUTC());
             auto* job = new TDavPutJob(transport_, ItemUrl(uid), object.Serialize(), {}, this);
             connect(job, &TDavJob::finished, this, [this, job, uid, values, object] {
                 if (job->Conflict())
@@ -156,7 +158,8 @@ void TCalendarSync::SendCreations() {
                 Safely([&] {
                     const TTaskValues agreed = VTodoMapping::Read(object);
                     if (!(agreed == values))
-                        TaskElement::Write(local_.value(uid), agreed, TaskFields::Differing(agreed, values));
+                        TaskElement::Write(local_.value(uid), agreed,
+                                           TaskFields::Differing(agreed, values));
                     calendar_->items[uid] = {HrefOf(job->Url()), job->ETag(), agreed};
                     ++counts_.uploaded;
                 });
@@ -173,8 +176,9 @@ void TCalendarSync::FetchEdits() {
     QList<QString> uids = edits_ + conflicts_;
     for (const QString& uid : std::as_const(uids)) {
         const auto known = calendar_->items.find(uid);
-        urls.append(known != calendar_->items.end() ? HrefUrl(settings_.calendar, known->second.href)
-                                                    : ItemUrl(uid));
+        urls.append(known != calendar_->items.end()
+                        ? HrefUrl(settings_.calendar, known->second.href)
+                        : ItemUrl(uid));
     }
     Fetch(urls, [this, uids](const QList<TDavFetchedItem>& items) {
         for (qsizetype i = 0; i < items.size() && !aborted_; ++i)
@@ -184,8 +188,9 @@ void TCalendarSync::FetchEdits() {
 }
 
 void TCalendarSync::AskChanges() {
-    auto* job = new TDavChangesJob(transport_, settings_.calendar,
-                                   {settings_.syncCollection, calendar_->syncToken, calendar_->ctag}, this);
+    auto* job =
+        new TDavChangesJob(transport_, settings_.calendar,
+                           {settings_.syncCollection, calendar_->syncToken, calendar_->ctag}, this);
     connect(job, &TDavJob::finished, this, [this, job] {
         job->deleteLater();
         if (job->Failed())
@@ -227,7 +232,8 @@ void TCalendarSync::TakeChanges(const TDavChangesJob& changes) {
         } else if (!(LocalValues(uid) == calendar_->items.at(uid).agreed)) {
             // Changed here, removed there: the edit wins and is stored anew.
             calendar_->items.erase(uid);
-            const TICalendarObject object = VTodoMapping::NewObject(uid, LocalValues(uid), clock_.Now().toUTC());
+            const TICalendarObject object =
+                VTodoMapping::NewObject(uid, LocalValues(uid), clock_.Now().toUTC());
             QueueUpload(uid, object.Serialize(), {}, VTodoMapping::Read(object), ItemUrl(uid));
         } else {
             vanished_.append(uid);
@@ -258,7 +264,8 @@ void TCalendarSync::FetchServerChanges() {
             if (aborted_ || item.status != 200)
                 continue; // gone again: the next run hears of it
             Safely([&] {
-                const TICalendarObject object = TICalendarObject::Parse(item.data, item.url.toDisplayString());
+                const TICalendarObject object =
+                    TICalendarObject::Parse(item.data, item.url.toDisplayString());
                 const TICalendarComponent* task = object.Task();
                 const TICalendarProperty* uid = task ? task->FindProperty("UID") : nullptr;
                 if (!uid)
@@ -280,9 +287,11 @@ void TCalendarSync::Merge(const QString& uid, const TDavFetchedItem& fetched) {
             // Removed there, changed here: the edit wins.
             calendar_->items.erase(uid);
             const TICalendarObject object = VTodoMapping::NewObject(uid, LocalValues(uid), now);
-            return QueueUpload(uid, object.Serialize(), {}, VTodoMapping::Read(object), ItemUrl(uid));
+            return QueueUpload(uid, object.Serialize(), {}, VTodoMapping::Read(object),
+                               ItemUrl(uid));
         }
-        TICalendarObject object = TICalendarObject::Parse(fetched.data, fetched.url.toDisplayString());
+        TICalendarObject object =
+            TICalendarObject::Parse(fetched.data, fetched.url.toDisplayString());
         const auto known = calendar_->items.find(uid);
         std::optional<TTaskValues> base;
         if (known != calendar_->items.end())
@@ -312,8 +321,9 @@ void TCalendarSync::TakeNew(const QString& uid, const TICalendarObject& object,
     ++counts_.downloaded;
 }
 
-void TCalendarSync::QueueUpload(const QString& uid, const QByteArray& object, const QByteArray& etag,
-                                const TTaskValues& agreed, const QUrl& url) {
+void TCalendarSync::QueueUpload(const QString& uid, const QByteArray& object,
+                                const QByteArray& etag, const TTaskValues& agreed,
+                                const QUrl& url) {
     uploads_.push_back([=, this]() -> TDavJob* {
         auto* job = new TDavPutJob(transport_, url, object, etag, this);
         connect(job, &TDavJob::finished, this, [=, this] {
@@ -367,7 +377,8 @@ void TCalendarSync::Complete() {
     if (std::exchange(completed_, true))
         return;
     // A run that held back removals takes the same changes again next time.
-    const bool moved = held_ == 0 && (calendar_->syncToken != nextSyncToken_ || calendar_->ctag != nextCtag_);
+    const bool moved =
+        held_ == 0 && (calendar_->syncToken != nextSyncToken_ || calendar_->ctag != nextCtag_);
     if (held_ == 0) {
         calendar_->syncToken = nextSyncToken_;
         calendar_->ctag = nextCtag_;

@@ -89,7 +89,8 @@ private:
 
     // Merges a fetched object into its task; queues its upload when needed.
     void Merge(const QString& uid, const TDavFetchedItem& fetched);
-    void TakeNew(const QString& uid, const TICalendarObject& object, const TDavFetchedItem& fetched);
+    void TakeNew(const QString& uid, const TICalendarObject& object,
+                 const TDavFetchedItem& fetched);
     // `agreed` is what both sides hold once the object is stored at `url`.
     void QueueUpload(const QString& uid, const QByteArray& object, const QByteArray& etag,
                      const TTaskValues& agreed, const QUrl& url);

@@ -27,7 +27,8 @@ bool TokenRefused(const TDavReply& reply) {
 
 } // namespace
 
-TDavChangesJob::TDavChangesJob(TDavTransport& transport, QUrl calendar, TSince since, QObject* parent)
+TDavChangesJob::TDavChangesJob(TDavTransport& transport, QUrl calendar, TSince since,
+                               QObject* parent)
     : TDavJob(transport, parent), calendar_(std::move(calendar)), since_(std::move(since)) {}
 
 void TDavChangesJob::Start() {
@@ -38,13 +39,14 @@ void TDavChangesJob::Start() {
 }
 
 void TDavChangesJob::Report(const QString& token) {
-    TDavRequest request{"REPORT", calendar_, SyncCollectionBody(token), DavBody::kXml,
-                        DavBody::Depth(0), TDavRequest::kMaxMultistatusBytes};
+    TDavRequest request{"REPORT",      calendar_,         SyncCollectionBody(token),
+                        DavBody::kXml, DavBody::Depth(0), TDavRequest::kMaxMultistatusBytes};
     Send(request, [=, this](const TDavReply& reply) {
         if (!token.isEmpty() && !reply.Failed() && TokenRefused(reply))
             return Report({});
         if (reply.status != 207)
-            return FailWithStatus(reply, QStringLiteral("Asking %1 for changes").arg(calendar_.host()));
+            return FailWithStatus(reply,
+                                  QStringLiteral("Asking %1 for changes").arg(calendar_.host()));
         complete_ = token.isEmpty();
         ParseMultistatus(reply, [this](const TDavMultistatus& answer) {
             syncToken_ = answer.syncToken;
@@ -54,15 +56,20 @@ void TDavChangesJob::Report(const QString& token) {
 }
 
 void TDavChangesJob::AskCtag() {
-    TDavRequest request{"PROPFIND", calendar_,
+    TDavRequest request{"PROPFIND",
+                        calendar_,
                         DavBody::Propfind({Name(DavXml::kCalendarServer, "getctag")}),
-                        DavBody::kXml, DavBody::Depth(0), TDavRequest::kMaxItemBytes};
+                        DavBody::kXml,
+                        DavBody::Depth(0),
+                        TDavRequest::kMaxItemBytes};
     Send(request, [this](const TDavReply& reply) {
         if (reply.status != 207)
-            return FailWithStatus(reply, QStringLiteral("Asking %1 for changes").arg(calendar_.host()));
+            return FailWithStatus(reply,
+                                  QStringLiteral("Asking %1 for changes").arg(calendar_.host()));
         ParseMultistatus(reply, [this](const TDavMultistatus& answer) {
             for (const TDavResponse& response : answer.responses)
-                if (const TDavProperty* ctag = response.Find(Name(DavXml::kCalendarServer, "getctag")))
+                if (const TDavProperty* ctag =
+                        response.Find(Name(DavXml::kCalendarServer, "getctag")))
                     ctag_ = ctag->text.trimmed();
             if (!ctag_.isEmpty() && ctag_ == since_.ctag)
                 return Succeed();
@@ -72,11 +79,13 @@ void TDavChangesJob::AskCtag() {
 }
 
 void TDavChangesJob::ListEtags() {
-    TDavRequest request{"PROPFIND", calendar_, DavBody::Propfind({Name(kDav, "getetag")}),
-                        DavBody::kXml, DavBody::Depth(1), TDavRequest::kMaxMultistatusBytes};
+    TDavRequest request{
+        "PROPFIND",    calendar_,         DavBody::Propfind({Name(kDav, "getetag")}),
+        DavBody::kXml, DavBody::Depth(1), TDavRequest::kMaxMultistatusBytes};
     Send(request, [this](const TDavReply& reply) {
         if (reply.status != 207)
-            return FailWithStatus(reply, QStringLiteral("Listing the tasks of %1").arg(calendar_.host()));
+            return FailWithStatus(reply,
+                                  QStringLiteral("Listing the tasks of %1").arg(calendar_.host()));
         complete_ = true;
         ParseMultistatus(reply, [this](const TDavMultistatus& answer) { ReadItems(answer); });
     });

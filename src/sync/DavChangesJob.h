@@ -26,7 +26,8 @@ public:
         QString ctag;
     };
 
-    TDavChangesJob(TDavTransport& transport, QUrl calendar, TSince since, QObject* parent = nullptr);
+    TDavChangesJob(TDavTransport& transport, QUrl calendar, TSince since,
+                   QObject* parent = nullptr);
     void Start();
 
     // Objects new or changed (or all of them, when Complete()).

@@ -27,8 +27,12 @@ QStringList TDavDiscoveryJob::CalendarProperties() {
 }
 
 void TDavDiscoveryJob::FindPrincipal(const QUrl& url, int redirects, bool fromWellKnown) {
-    TDavRequest request{"PROPFIND", url, DavBody::Propfind({Name(kDav, "current-user-principal")}),
-                        DavBody::kXml, DavBody::Depth(0), TDavRequest::kMaxItemBytes};
+    TDavRequest request{"PROPFIND",
+                        url,
+                        DavBody::Propfind({Name(kDav, "current-user-principal")}),
+                        DavBody::kXml,
+                        DavBody::Depth(0),
+                        TDavRequest::kMaxItemBytes};
     Send(request, [=, this](const TDavReply& reply) {
         if (reply.status >= 300 && reply.status < 400 && redirects < kMaxRedirects) {
             if (!TDavTransport::RedirectAllowed(url, reply.location))
@@ -41,23 +45,27 @@ void TDavDiscoveryJob::FindPrincipal(const QUrl& url, int redirects, bool fromWe
         if (fromWellKnown && !reply.Failed() && reply.status != 207)
             return FindPrincipal(Transport().Account().server, redirects, false);
         if (reply.status != 207)
-            return FailWithStatus(reply, QStringLiteral("Finding the calendars of %1").arg(url.host()));
+            return FailWithStatus(reply,
+                                  QStringLiteral("Finding the calendars of %1").arg(url.host()));
         ParseMultistatus(reply, [=, this](const TDavMultistatus& answer) {
             for (const TDavResponse& response : answer.responses)
-                if (const TDavProperty* principal = response.Find(Name(kDav, "current-user-principal")))
+                if (const TDavProperty* principal =
+                        response.Find(Name(kDav, "current-user-principal")))
                     if (!principal->hrefs.isEmpty())
-                        if (const QUrl resolved = DavResolveHref(url, principal->hrefs[0]); resolved.isValid())
+                        if (const QUrl resolved = DavResolveHref(url, principal->hrefs[0]);
+                            resolved.isValid())
                             return FindHome(resolved);
-            Fail(QStringLiteral("The server %1 names no principal for this user: is the address that of a CalDAV server?")
+            Fail(QStringLiteral("The server %1 names no principal for this user: is the address "
+                                "that of a CalDAV server?")
                      .arg(url.host()));
         });
     });
 }
 
 void TDavDiscoveryJob::FindHome(const QUrl& principal) {
-    TDavRequest request{"PROPFIND", principal,
-                        DavBody::Propfind({Name(kCalDav, "calendar-home-set")}), DavBody::kXml,
-                        DavBody::Depth(0), TDavRequest::kMaxItemBytes};
+    TDavRequest request{
+        "PROPFIND",    principal,         DavBody::Propfind({Name(kCalDav, "calendar-home-set")}),
+        DavBody::kXml, DavBody::Depth(0), TDavRequest::kMaxItemBytes};
     Send(request, [=, this](const TDavReply& reply) {
         if (reply.status != 207)
             return FailWithStatus(reply, QStringLiteral("Finding the calendar home"));
@@ -73,8 +81,12 @@ void TDavDiscoveryJob::FindHome(const QUrl& principal) {
 }
 
 void TDavDiscoveryJob::ListCalendars() {
-    TDavRequest request{"PROPFIND", home_, DavBody::Propfind(CalendarProperties()), DavBody::kXml,
-                        DavBody::Depth(1), TDavRequest::kMaxMultistatusBytes};
+    TDavRequest request{"PROPFIND",
+                        home_,
+                        DavBody::Propfind(CalendarProperties()),
+                        DavBody::kXml,
+                        DavBody::Depth(1),
+                        TDavRequest::kMaxMultistatusBytes};
     Send(request, [this](const TDavReply& reply) {
         if (reply.status != 207)
             return FailWithStatus(reply, QStringLiteral("Listing the calendars"));
@@ -94,10 +106,12 @@ bool TDavDiscoveryJob::ReadCalendar(const TDavResponse& response, const QUrl& ba
     const TDavProperty* type = response.Find(Name(kDav, "resourcetype"));
     if (!type || !type->elements.contains(Name(kCalDav, "calendar")))
         return false;
-    if (const TDavProperty* set = response.Find(Name(kCalDav, "supported-calendar-component-set"))) {
-        const bool holdsTasks = std::any_of(set->components.begin(), set->components.end(), [](const QString& c) {
-            return c.compare(QLatin1String("VTODO"), Qt::CaseInsensitive) == 0;
-        });
+    if (const TDavProperty* set =
+            response.Find(Name(kCalDav, "supported-calendar-component-set"))) {
+        const bool holdsTasks =
+            std::any_of(set->components.begin(), set->components.end(), [](const QString& c) {
+                return c.compare(QLatin1String("VTODO"), Qt::CaseInsensitive) == 0;
+            });
         if (!holdsTasks)
             return false;
     }

@@ -31,7 +31,8 @@ public:
 
     // The calendar's properties from one of the home's responses; false when
     // it is no calendar for tasks.
-    static bool ReadCalendar(const TDavResponse& response, const QUrl& base, TDavCalendarInfo& info);
+    static bool ReadCalendar(const TDavResponse& response, const QUrl& base,
+                             TDavCalendarInfo& info);
     // The properties asked of a calendar.
     static QStringList CalendarProperties();
 

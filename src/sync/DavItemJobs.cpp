@@ -11,8 +11,8 @@ TDavPutJob::TDavPutJob(TDavTransport& transport, QUrl url, QByteArray object, QB
       etag_(std::move(etag)) {}
 
 void TDavPutJob::Start() {
-    TDavRequest request{"PUT", url_, object_, "text/calendar; charset=utf-8", {},
-                        TDavRequest::kMaxItemBytes};
+    TDavRequest request{
+        "PUT", url_, object_, "text/calendar; charset=utf-8", {}, TDavRequest::kMaxItemBytes};
     if (etag_.isEmpty())
         request.headers.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
     else

@@ -45,7 +45,8 @@ void TDavJob::FailWithStatus(const TDavReply& reply, const QString& operation) {
     if (reply.Failed())
         return Fail(reply);
     TDavReply failure = reply;
-    failure.message = QStringLiteral("%1 failed: the server answered %2.").arg(operation).arg(reply.status);
+    failure.message =
+        QStringLiteral("%1 failed: the server answered %2.").arg(operation).arg(reply.status);
     Fail(failure);
 }
 

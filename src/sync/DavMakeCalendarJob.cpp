@@ -34,8 +34,8 @@ void TDavMakeCalendarJob::Start() {
         base += QLatin1Char('/');
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
     calendar_ = QUrl(base).resolved(QUrl(name + QLatin1Char('/')));
-    TDavRequest request{"MKCALENDAR", calendar_, Body(displayName_, color_), DavBody::kXml, {},
-                        TDavRequest::kMaxItemBytes};
+    TDavRequest request{"MKCALENDAR",  calendar_, Body(displayName_, color_),
+                        DavBody::kXml, {},        TDavRequest::kMaxItemBytes};
     Send(request, [this](const TDavReply& reply) {
         if (reply.status == 403 || reply.status == 405) {
             TDavReply refusal = reply;

@@ -37,11 +37,12 @@ void TDavMultigetJob::NextBatch() {
         return Succeed();
     const QList<QUrl> batch = items_.mid(next_, kBatch);
     next_ += batch.size();
-    TDavRequest request{"REPORT", calendar_, Body(batch), DavBody::kXml, DavBody::Depth(1),
-                        TDavRequest::kMaxMultistatusBytes};
+    TDavRequest request{"REPORT",      calendar_,         Body(batch),
+                        DavBody::kXml, DavBody::Depth(1), TDavRequest::kMaxMultistatusBytes};
     Send(request, [=, this](const TDavReply& reply) {
         if (reply.status != 207)
-            return FailWithStatus(reply, QStringLiteral("Fetching tasks from %1").arg(calendar_.host()));
+            return FailWithStatus(reply,
+                                  QStringLiteral("Fetching tasks from %1").arg(calendar_.host()));
         ParseMultistatus(reply, [=, this](const TDavMultistatus& answer) {
             ReadBatch(answer, batch);
             NextBatch();

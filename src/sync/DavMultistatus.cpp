@@ -38,7 +38,8 @@ TDavProperty ReadProperty(QXmlStreamReader& xml) {
             property.elements.append(NameOf(xml));
             inHref = Is(xml, kDav, "href");
             if (Is(xml, kCalDav, "comp"))
-                property.components.append(xml.attributes().value(QLatin1String("name")).toString());
+                property.components.append(
+                    xml.attributes().value(QLatin1String("name")).toString());
             break;
         case QXmlStreamReader::EndElement:
             --depth;

@@ -9,9 +9,9 @@
 struct TDavProperty {
     QString name; // "{namespace}local"
     int status = 200;
-    QString text;         // the text of every descendant, as sent
-    QStringList hrefs;    // the texts of DAV:href descendants
-    QStringList elements; // the names of every descendant element, "{ns}local"
+    QString text;           // the text of every descendant, as sent
+    QStringList hrefs;      // the texts of DAV:href descendants
+    QStringList elements;   // the names of every descendant element, "{ns}local"
     QStringList components; // the `name` attributes of CalDAV comp elements
 };
 

@@ -98,39 +98,45 @@ void TDavTransport::Send(const TDavRequest& request, QObject* context, TDone don
     QNetworkReply* reply = network_.sendCustomRequest(message, request.method, request.body);
     const QByteArray pinned = account_.pinnedCertificate.toLower();
     const qint64 limit = request.maxBytes;
-    connect(reply, &QNetworkReply::sslErrors, reply, [reply, result, pinned](const QList<QSslError>& errors) {
-        const QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
-        const QByteArray fingerprint = certificate.digest(QCryptographicHash::Sha256).toHex();
-        if (!pinned.isEmpty() && fingerprint == pinned) {
-            reply->ignoreSslErrors(errors);
-            return;
-        }
-        result->failure = TDavFailure::UntrustedCertificate;
-        result->fingerprint = fingerprint;
-        result->message = QStringLiteral("The certificate of %1 is not trusted (%2). Its SHA-256 "
-                                         "fingerprint is %3; trust it only if that is your "
-                                         "server's.")
-                              .arg(reply->url().host(), errors.value(0).errorString(),
-                                   QString::fromLatin1(fingerprint));
-    });
+    connect(reply, &QNetworkReply::sslErrors, reply,
+            [reply, result, pinned](const QList<QSslError>& errors) {
+                const QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
+                const QByteArray fingerprint =
+                    certificate.digest(QCryptographicHash::Sha256).toHex();
+                if (!pinned.isEmpty() && fingerprint == pinned) {
+                    reply->ignoreSslErrors(errors);
+                    return;
+                }
+                result->failure = TDavFailure::UntrustedCertificate;
+                result->fingerprint = fingerprint;
+                result->message =
+                    QStringLiteral("The certificate of %1 is not trusted (%2). Its SHA-256 "
+                                   "fingerprint is %3; trust it only if that is your "
+                                   "server's.")
+                        .arg(reply->url().host(), errors.value(0).errorString(),
+                             QString::fromLatin1(fingerprint));
+            });
     connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, result, limit] {
         if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limit) {
             result->failure = TDavFailure::TooLarge;
-            result->message = QStringLiteral("The answer of %1 is larger than %2 MiB; it was not read.")
-                                  .arg(reply->url().host())
-                                  .arg(double(limit) / (1024 * 1024));
+            result->message =
+                QStringLiteral("The answer of %1 is larger than %2 MiB; it was not read.")
+                    .arg(reply->url().host())
+                    .arg(double(limit) / (1024 * 1024));
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, result, limit](qint64 received, qint64 total) {
-        if (received > limit || total > limit) {
-            result->failure = TDavFailure::TooLarge;
-            result->message = QStringLiteral("The answer of %1 is larger than %2 MiB; it was not read.")
-                                  .arg(reply->url().host())
-                                  .arg(double(limit) / (1024 * 1024));
-            reply->abort();
-        }
-    });
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [reply, result, limit](qint64 received, qint64 total) {
+                if (received > limit || total > limit) {
+                    result->failure = TDavFailure::TooLarge;
+                    result->message =
+                        QStringLiteral("The answer of %1 is larger than %2 MiB; it was not read.")
+                            .arg(reply->url().host())
+                            .arg(double(limit) / (1024 * 1024));
+                    reply->abort();
+                }
+            });
     QPointer<QObject> guard(context);
     connect(reply, &QNetworkReply::finished, this, [this, reply, result, done, guard] {
         if (guard)

@@ -54,8 +54,8 @@ struct TDavReply {
     QByteArray etag;
     QUrl location; // of a redirect, resolved
     TDavFailure failure = TDavFailure::None;
-    QString message;         // for the user; names the address and the reason
-    QByteArray fingerprint;  // of a certificate that failed, SHA-256 in hex
+    QString message;        // for the user; names the address and the reason
+    QByteArray fingerprint; // of a certificate that failed, SHA-256 in hex
 
     // 200, 201, 204 and 207 are success: servers answer an update with any.
     bool Succeeded() const;

@@ -11,7 +11,8 @@ TSyncEngine::TSyncEngine(TDavTransport& transport, TDataFiles& files, TSyncState
 TSyncEngine::~TSyncEngine() = default;
 
 bool TSyncEngine::Failed() const {
-    return std::any_of(outcomes_.begin(), outcomes_.end(), [](const TTabOutcome& outcome) { return !outcome.ok; });
+    return std::any_of(outcomes_.begin(), outcomes_.end(),
+                       [](const TTabOutcome& outcome) { return !outcome.ok; });
 }
 
 void TSyncEngine::Start() {
@@ -50,7 +51,8 @@ void TSyncEngine::RunTab(int tab, int allowedRemovals) {
         current_.release()->deleteLater();
     current_ = std::make_unique<TCalendarSync>(
         transport_, files_, state_, clock_,
-        TCalendarSync::TSettings{tab, QUrl(calendar), syncCollection_.contains(calendar), defaultSound_});
+        TCalendarSync::TSettings{tab, QUrl(calendar), syncCollection_.contains(calendar),
+                                 defaultSound_});
     TCalendarSync* sync = current_.get();
     auto held = std::make_shared<int>(0);
     connect(sync, &TCalendarSync::removalsHeld, this, [this, tab, held](int count) {

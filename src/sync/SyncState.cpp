@@ -17,13 +17,17 @@ void WriteValues(QXmlStreamWriter& xml, const TTaskValues& values) {
     xml.writeTextElement(QStringLiteral("Category"), values.category);
     if (values.due)
         xml.writeTextElement(QStringLiteral("Due"), values.due->toString(Qt::ISODate));
-    xml.writeTextElement(QStringLiteral("Finished"), values.finished ? QStringLiteral("1") : QStringLiteral("0"));
+    xml.writeTextElement(QStringLiteral("Finished"),
+                         values.finished ? QStringLiteral("1") : QStringLiteral("0"));
     xml.writeTextElement(QStringLiteral("Attachment"), values.attachment);
     if (values.reminder.at)
-        xml.writeTextElement(QStringLiteral("ReminderAt"), values.reminder.at->toString(Qt::ISODate));
-    xml.writeTextElement(QStringLiteral("UseSound"), values.reminder.useSound ? QStringLiteral("1") : QStringLiteral("0"));
+        xml.writeTextElement(QStringLiteral("ReminderAt"),
+                             values.reminder.at->toString(Qt::ISODate));
+    xml.writeTextElement(QStringLiteral("UseSound"),
+                         values.reminder.useSound ? QStringLiteral("1") : QStringLiteral("0"));
     xml.writeTextElement(QStringLiteral("Sound"), values.reminder.sound);
-    xml.writeTextElement(QStringLiteral("Balloon"), values.reminder.balloon ? QStringLiteral("1") : QStringLiteral("0"));
+    xml.writeTextElement(QStringLiteral("Balloon"),
+                         values.reminder.balloon ? QStringLiteral("1") : QStringLiteral("0"));
     xml.writeEndElement();
 }
 
@@ -92,7 +96,8 @@ void TSyncState::Load() {
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly))
-        throw TError(QStringLiteral("The sync state %1 cannot be read: %2").arg(path_, file.errorString()));
+        throw TError(
+            QStringLiteral("The sync state %1 cannot be read: %2").arg(path_, file.errorString()));
     QXmlStreamReader xml(&file);
     if (xml.readNextStartElement() && xml.name() == QLatin1String("Sync")) {
         while (xml.readNextStartElement()) {
@@ -106,17 +111,19 @@ void TSyncState::Load() {
         }
     }
     if (xml.hasError() || xml.tokenType() == QXmlStreamReader::DTD)
-        throw TError(QStringLiteral("The sync state %1 cannot be read (line %2: %3). Remove it: the "
-                                    "next sync rebuilds it from the server and the tasks.")
-                         .arg(path_)
-                         .arg(xml.lineNumber())
-                         .arg(xml.errorString()));
+        throw TError(
+            QStringLiteral("The sync state %1 cannot be read (line %2: %3). Remove it: the "
+                           "next sync rebuilds it from the server and the tasks.")
+                .arg(path_)
+                .arg(xml.lineNumber())
+                .arg(xml.errorString()));
 }
 
 void TSyncState::Save() const {
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly))
-        throw TError(QStringLiteral("The sync state %1 cannot be written: %2").arg(path_, file.errorString()));
+        throw TError(QStringLiteral("The sync state %1 cannot be written: %2")
+                         .arg(path_, file.errorString()));
     QXmlStreamWriter xml(&file);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("Sync"));
@@ -137,7 +144,8 @@ void TSyncState::Save() const {
     }
     xml.writeEndDocument();
     if (xml.hasError() || !file.commit())
-        throw TError(QStringLiteral("The sync state %1 cannot be written: %2").arg(path_, file.errorString()));
+        throw TError(QStringLiteral("The sync state %1 cannot be written: %2")
+                         .arg(path_, file.errorString()));
 }
 
 TCalendarState& TSyncState::Calendar(const QString& url) {

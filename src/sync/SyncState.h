@@ -9,7 +9,7 @@
 
 // What this computer knows of one synced task on the server.
 struct TSyncedItem {
-    QString href;   // the object's path on the server, as it sent it
+    QString href;    // the object's path on the server, as it sent it
     QByteArray etag; // the version both sides agreed on; empty when unknown
     TTaskValues agreed;
 };

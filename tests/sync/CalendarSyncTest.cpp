@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
-
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -47,11 +46,10 @@ protected:
     std::unique_ptr<TSyncComputer> Computer() const {
         return std::make_unique<TSyncComputer>(Account(), server_->CalendarUrl(calendar_));
     }
-    QByteArray Peer(QStringList arguments) const {
-        return RunPeer(*server_, arguments);
-    }
+    QByteArray Peer(QStringList arguments) const { return RunPeer(*server_, arguments); }
     QStringList ServerUids() const {
-        return QString::fromUtf8(Peer({"uids", calendar_})).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return QString::fromUtf8(Peer({"uids", calendar_}))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     static void ExpectSynced(const TSyncComputer::TRun& run) {
         EXPECT_TRUE(run.ok) << run.error.toStdString();
@@ -102,7 +100,8 @@ TEST_F(SyncWithRadicale, ATaskWithEveryFieldTravelsToTheOtherComputerAndAnEditTh
 TEST_F(SyncWithRadicale, ANothingChangedRunAsksOnceAndStoresNothing) {
     auto computer = Computer();
     for (int i = 0; i < 3; ++i)
-        computer->AddTask(QStringLiteral("Task %1").arg(i)).SetDescription(QStringLiteral("two\r\nlines"));
+        computer->AddTask(QStringLiteral("Task %1").arg(i))
+            .SetDescription(QStringLiteral("two\r\nlines"));
     ExpectSynced(computer->Sync());
     computer->Restart(); // the agreed copies as the state file keeps them
     const TSyncComputer::TRun again = computer->Sync();
@@ -138,19 +137,35 @@ TEST_P(ConflictWithRadicale, BothSidesEndAlike) {
         ExpectSynced(computer->Sync());
         return task.Uid();
     }();
-    auto local = [&] { return computer->TaskByUid(uid); };
+    auto local = [&] {
+        return computer->TaskByUid(uid);
+    };
 
     switch (c.here) {
-    case TChange::Subject: local()->SetSubject(QStringLiteral("Here")); break;
-    case TChange::Notes: local()->SetDescription(QStringLiteral("notes here")); break;
-    case TChange::Delete: computer->Remove(*local()); break;
-    case TChange::None: break;
+    case TChange::Subject:
+        local()->SetSubject(QStringLiteral("Here"));
+        break;
+    case TChange::Notes:
+        local()->SetDescription(QStringLiteral("notes here"));
+        break;
+    case TChange::Delete:
+        computer->Remove(*local());
+        break;
+    case TChange::None:
+        break;
     }
     switch (c.there) {
-    case TChange::Subject: Peer({"set", calendar_, uid, "SUMMARY", "There"}); break;
-    case TChange::Notes: Peer({"set", calendar_, uid, "DESCRIPTION", "notes there"}); break;
-    case TChange::Delete: Peer({"delete", calendar_, uid}); break;
-    case TChange::None: break;
+    case TChange::Subject:
+        Peer({"set", calendar_, uid, "SUMMARY", "There"});
+        break;
+    case TChange::Notes:
+        Peer({"set", calendar_, uid, "DESCRIPTION", "notes there"});
+        break;
+    case TChange::Delete:
+        Peer({"delete", calendar_, uid});
+        break;
+    case TChange::None:
+        break;
     }
     ExpectSynced(computer->Sync());
 
@@ -164,8 +179,10 @@ TEST_P(ConflictWithRadicale, BothSidesEndAlike) {
     ASSERT_EQ(uids, QStringList{uid}) << "the task is not on the server once";
     EXPECT_EQ(local()->Subject(), c.subject);
     EXPECT_EQ(local()->Description(), c.notes);
-    const QString stored = QString::fromUtf8(Peer({"get", calendar_, uid})).remove(QLatin1Char('\r'));
-    EXPECT_TRUE(stored.contains(QStringLiteral("\nSUMMARY:%1\n").arg(c.subject))) << stored.toStdString();
+    const QString stored =
+        QString::fromUtf8(Peer({"get", calendar_, uid})).remove(QLatin1Char('\r'));
+    EXPECT_TRUE(stored.contains(QStringLiteral("\nSUMMARY:%1\n").arg(c.subject)))
+        << stored.toStdString();
 
     // A second computer that starts now finds the same.
     auto other = Computer();
@@ -177,11 +194,15 @@ TEST_P(ConflictWithRadicale, BothSidesEndAlike) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConflictWithRadicale,
     testing::Values(
-        TConflictCase{"SameFieldKeepsThisComputersValue", TChange::Subject, TChange::Subject, true, "Here", ""},
-        TConflictCase{"DifferentFieldsTakeBoth", TChange::Subject, TChange::Notes, true, "Here", "notes there"},
+        TConflictCase{"SameFieldKeepsThisComputersValue", TChange::Subject, TChange::Subject, true,
+                      "Here", ""},
+        TConflictCase{"DifferentFieldsTakeBoth", TChange::Subject, TChange::Notes, true, "Here",
+                      "notes there"},
         TConflictCase{"EditThereOnly", TChange::None, TChange::Subject, true, "There", ""},
-        TConflictCase{"EditHereWinsOverDeleteThere", TChange::Subject, TChange::Delete, true, "Here", ""},
-        TConflictCase{"EditThereWinsOverDeleteHere", TChange::Delete, TChange::Subject, true, "There", ""},
+        TConflictCase{"EditHereWinsOverDeleteThere", TChange::Subject, TChange::Delete, true,
+                      "Here", ""},
+        TConflictCase{"EditThereWinsOverDeleteHere", TChange::Delete, TChange::Subject, true,
+                      "There", ""},
         TConflictCase{"DeleteOnBothSides", TChange::Delete, TChange::Delete, false, "", ""},
         TConflictCase{"DeleteHereOnly", TChange::Delete, TChange::None, false, "", ""},
         TConflictCase{"DeleteThereOnly", TChange::None, TChange::Delete, false, "", ""}),
@@ -199,7 +220,8 @@ TEST_F(SyncWithRadicale, EditsMadeWhileTheServerIsAwayAreSentAfterARestart) {
     computer->Save();
     const TSyncComputer::TRun offline = computer->Sync();
     EXPECT_FALSE(offline.ok);
-    EXPECT_TRUE(offline.error.contains(QStringLiteral("could not be reached"))) << offline.error.toStdString();
+    EXPECT_TRUE(offline.error.contains(QStringLiteral("could not be reached")))
+        << offline.error.toStdString();
 
     computer->Restart();
     ASSERT_TRUE(server_->Restart());
@@ -269,7 +291,10 @@ TEST_F(SyncWithRadicale, ANewServerAddressUploadsTheTabInsteadOfRemovingIt) {
     ExpectSynced(run);
     EXPECT_EQ(run.heldRemovals, 0);
     EXPECT_EQ(computer->TaskCount(), 12);
-    EXPECT_EQ(QString::fromUtf8(Peer({"uids", moved})).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 12);
+    EXPECT_EQ(QString::fromUtf8(Peer({"uids", moved}))
+                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                  .size(),
+              12);
 }
 
 TEST_F(SyncWithRadicale, ALostSyncStateIsRebuiltByUidWithoutADuplicate) {
@@ -292,8 +317,10 @@ QStringList ForeignLines(QByteArray text) {
     text.replace("\r\n", "\n");
     QStringList lines;
     for (const QString& line : QString::fromUtf8(text).split(QLatin1Char('\n')))
-        if (!line.startsWith(QLatin1String("SUMMARY")) && !line.startsWith(QLatin1String("DTSTAMP")) &&
-            !line.startsWith(QLatin1String("LAST-MODIFIED")) && !line.startsWith(QLatin1String("SEQUENCE")))
+        if (!line.startsWith(QLatin1String("SUMMARY")) &&
+            !line.startsWith(QLatin1String("DTSTAMP")) &&
+            !line.startsWith(QLatin1String("LAST-MODIFIED")) &&
+            !line.startsWith(QLatin1String("SEQUENCE")))
             lines.append(line);
     return lines;
 }
@@ -303,12 +330,14 @@ TEST_F(SyncWithRadicale, AnotherProgramsTaskKeepsEverythingButTheEditedSubject) 
     QProcess peer;
     peer.start(QStringLiteral("/usr/bin/python3"),
                {QStringLiteral(TASKLUME_CALDAV_PEER), server_->Root().toString(),
-                QString::fromLatin1(TRadicaleServer::kUser), QString::fromLatin1(TRadicaleServer::kPassword),
-                QStringLiteral("put"), calendar_, uid});
+                QString::fromLatin1(TRadicaleServer::kUser),
+                QString::fromLatin1(TRadicaleServer::kPassword), QStringLiteral("put"), calendar_,
+                uid});
     peer.waitForStarted();
     peer.write(ForeignObjectText());
     peer.closeWriteChannel();
-    ASSERT_TRUE(peer.waitForFinished(30000) && peer.exitCode() == 0) << peer.readAllStandardError().toStdString();
+    ASSERT_TRUE(peer.waitForFinished(30000) && peer.exitCode() == 0)
+        << peer.readAllStandardError().toStdString();
     const QByteArray before = Peer({"get", calendar_, uid});
     for (const char* kept : {"RRULE", "RELATED-TO", "X-", "ACKNOWLEDGED", "BEGIN:X-"})
         ASSERT_TRUE(before.contains(kept)) << kept;

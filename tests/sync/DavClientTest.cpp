@@ -77,16 +77,27 @@ TEST(DavDiscovery, AWrongPasswordIsReportedWithTheServersAnswer) {
     TDavDiscoveryJob discovery(transport);
     ASSERT_TRUE(RunJob(discovery, [&] { discovery.Start(); }));
     EXPECT_TRUE(discovery.Failed());
-    EXPECT_TRUE(discovery.Error().message.contains(QStringLiteral("401"))) << discovery.Error().message.toStdString();
+    EXPECT_TRUE(discovery.Error().message.contains(QStringLiteral("401")))
+        << discovery.Error().message.toStdString();
     EXPECT_FALSE(discovery.Error().message.contains(QStringLiteral("wrong")));
 }
 
 // A stand-in server that answers every request the same way.
 class DavFaults : public testing::Test {
 protected:
-    QUrl Item() const { return QUrl(QStringLiteral("http://%1/tester/tasks/a.ics").arg(http.Host())); }
+    QUrl Item() const {
+        return QUrl(QStringLiteral("http://%1/tester/tasks/a.ics").arg(http.Host()));
+    }
     TLocalHttpServer http;
-    TDavTransport transport{AccountFor(QUrl(QStringLiteral("http://%1/").arg(http.Host())))};
+    TDavTransport transport{QuickAccount(QUrl(QStringLiteral("http://%1/").arg(http.Host())))};
+
+private:
+    // A stand-in that stays silent need not be waited for long.
+    static TDavAccount QuickAccount(const QUrl& server) {
+        TDavAccount account = AccountFor(server);
+        account.timeoutMs = 1000;
+        return account;
+    }
 };
 
 struct TFaultCase {
@@ -105,20 +116,23 @@ TEST_P(DavPutFaults, EachAnswerIsReportedAsItMeans) {
     ASSERT_TRUE(RunJob(put, [&] { put.Start(); }));
     EXPECT_EQ(put.Conflict(), c.conflict);
     EXPECT_EQ(put.Failed(), std::string(c.inMessage) != "");
-    EXPECT_TRUE(put.Error().message.contains(QString::fromLatin1(c.inMessage))) << put.Error().message.toStdString();
+    EXPECT_TRUE(put.Error().message.contains(QString::fromLatin1(c.inMessage)))
+        << put.Error().message.toStdString();
     ASSERT_EQ(http.RequestCount(), 1);
     EXPECT_EQ(http.Requests()[0].headers.value("if-match"), "\"v1\"");
     EXPECT_TRUE(http.Requests()[0].headers.value("authorization").startsWith("Basic "));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, DavPutFaults,
-    testing::Values(TFaultCase{"Ok200", 200, false, ""}, TFaultCase{"Created201", 201, false, ""},
-                    TFaultCase{"NoContent204", 204, false, ""},
-                    TFaultCase{"ChangedMeanwhile412", 412, true, "412"},
-                    TFaultCase{"Conflict409", 409, false, "409"},
-                    TFaultCase{"ServerError500", 500, false, "500"}),
-    [](const testing::TestParamInfo<TFaultCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Statuses, DavPutFaults,
+                         testing::Values(TFaultCase{"Ok200", 200, false, ""},
+                                         TFaultCase{"Created201", 201, false, ""},
+                                         TFaultCase{"NoContent204", 204, false, ""},
+                                         TFaultCase{"ChangedMeanwhile412", 412, true, "412"},
+                                         TFaultCase{"Conflict409", 409, false, "409"},
+                                         TFaultCase{"ServerError500", 500, false, "500"}),
+                         [](const testing::TestParamInfo<TFaultCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(DavFaults, ANewObjectIsStoredOnlyWhereNoneIs) {
     http.Respond(201, "");
@@ -153,7 +167,8 @@ TEST_F(DavFaults, AnAnswerBeyondItsLimitIsCutOff) {
 
 TEST_F(DavFaults, ARefusedTokenIsAskedAgainWithAnEmptyOne) {
     http.Respond(409, "<error xmlns=\"DAV:\"><valid-sync-token/></error>");
-    TDavChangesJob changes(transport, Item().resolved(QUrl(QStringLiteral("./"))), {true, QStringLiteral("old"), {}});
+    TDavChangesJob changes(transport, Item().resolved(QUrl(QStringLiteral("./"))),
+                           {true, QStringLiteral("old"), {}});
     ASSERT_TRUE(RunJob(changes, [&] { changes.Start(); }));
     EXPECT_EQ(http.RequestCount(), 2) << "once with the token, once without";
     EXPECT_TRUE(changes.Failed());
@@ -163,7 +178,8 @@ TEST(DavTransport, SendsThePasswordInTheClearOnlyToThisComputerOrWhenAccepted) {
     TDavAccount account = AccountFor(QUrl(QStringLiteral("http://calendar.example.org/")));
     TDavTransport refusing(account);
     EXPECT_FALSE(refusing.RefusalOf(account.server).isEmpty());
-    EXPECT_TRUE(refusing.RefusalOf(QUrl(QStringLiteral("https://calendar.example.org/"))).isEmpty());
+    EXPECT_TRUE(
+        refusing.RefusalOf(QUrl(QStringLiteral("https://calendar.example.org/"))).isEmpty());
     EXPECT_TRUE(refusing.RefusalOf(QUrl(QStringLiteral("http://127.0.0.1:5232/"))).isEmpty());
     EXPECT_TRUE(refusing.RefusalOf(QUrl(QStringLiteral("http://[::1]:5232/"))).isEmpty());
     EXPECT_FALSE(refusing.RefusalOf(QUrl(QStringLiteral("ftp://calendar.example.org/"))).isEmpty());
@@ -190,7 +206,9 @@ TEST(DavTransport, FollowsNoRedirectThatLowersTheProtection) {
         {"https://a.example/", "file:///etc/passwd", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TDavTransport::RedirectAllowed(QUrl(QString::fromLatin1(c.from)), QUrl(QString::fromLatin1(c.to))), c.allowed)
+        EXPECT_EQ(TDavTransport::RedirectAllowed(QUrl(QString::fromLatin1(c.from)),
+                                                 QUrl(QString::fromLatin1(c.to))),
+                  c.allowed)
             << c.from << " -> " << c.to;
 }
 
@@ -199,7 +217,8 @@ TEST(DavHrefs, UserTextIsEncodedAndServerHrefsStayOnTheServer) {
     const QUrl calendar(QStringLiteral("https://dav.example/tester/tasks/"));
     EXPECT_EQ(DavResolveHref(calendar, QStringLiteral("/tester/tasks/x.ics")).toString(),
               "https://dav.example/tester/tasks/x.ics");
-    EXPECT_EQ(DavResolveHref(calendar, QStringLiteral("x.ics")).toString(), "https://dav.example/tester/tasks/x.ics");
+    EXPECT_EQ(DavResolveHref(calendar, QStringLiteral("x.ics")).toString(),
+              "https://dav.example/tester/tasks/x.ics");
     EXPECT_FALSE(DavResolveHref(calendar, QStringLiteral("https://evil.example/x.ics")).isValid());
     EXPECT_FALSE(DavResolveHref(calendar, QStringLiteral("http://dav.example/x.ics")).isValid());
     EXPECT_FALSE(DavResolveHref(calendar, QStringLiteral("//evil.example/x.ics")).isValid());
@@ -207,12 +226,16 @@ TEST(DavHrefs, UserTextIsEncodedAndServerHrefsStayOnTheServer) {
 
 TEST(DavMultistatus, ReadsResponsesAndRefusesDocumentTypes) {
     const QByteArray answer =
-        "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
+        "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" "
+        "xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
         "<d:response><d:href>/t/a.ics</d:href><d:propstat><d:prop><d:getetag>\"1\"</d:getetag>"
-        "<c:supported-calendar-component-set><c:comp name=\"vtodo\"/></c:supported-calendar-component-set>"
+        "<c:supported-calendar-component-set><c:comp "
+        "name=\"vtodo\"/></c:supported-calendar-component-set>"
         "</d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
-        "<d:propstat><d:prop><d:displayname/></d:prop><d:status>HTTP/1.1 404 Not Found</d:status></d:propstat>"
-        "</d:response><d:response><d:href>/t/b.ics</d:href><d:status>HTTP/1.1 404 Not Found</d:status></d:response>"
+        "<d:propstat><d:prop><d:displayname/></d:prop><d:status>HTTP/1.1 404 Not "
+        "Found</d:status></d:propstat>"
+        "</d:response><d:response><d:href>/t/b.ics</d:href><d:status>HTTP/1.1 404 Not "
+        "Found</d:status></d:response>"
         "<d:sync-token>tok-2</d:sync-token></d:multistatus>";
     const TDavMultistatus read = DavXml::ParseMultistatus(answer);
     ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
@@ -221,15 +244,19 @@ TEST(DavMultistatus, ReadsResponsesAndRefusesDocumentTypes) {
     const TDavProperty* etag = read.responses[0].Find(DavXml::Name(DavXml::kDav, "getetag"));
     ASSERT_TRUE(etag);
     EXPECT_EQ(etag->text, "\"1\"");
-    EXPECT_FALSE(read.responses[0].Find(DavXml::Name(DavXml::kDav, "displayname"))) << "found only with 200";
-    EXPECT_EQ(read.responses[0].Find(DavXml::Name(DavXml::kCalDav, "supported-calendar-component-set"))->components,
+    EXPECT_FALSE(read.responses[0].Find(DavXml::Name(DavXml::kDav, "displayname")))
+        << "found only with 200";
+    EXPECT_EQ(read.responses[0]
+                  .Find(DavXml::Name(DavXml::kCalDav, "supported-calendar-component-set"))
+                  ->components,
               QStringList{"vtodo"});
     EXPECT_EQ(read.responses[1].status, 404);
 
     const char* refused[] = {
         "<?xml version=\"1.0\"?><!DOCTYPE m [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
         "<d:multistatus xmlns:d=\"DAV:\"><d:sync-token>&b;</d:sync-token></d:multistatus>",
-        "<?xml version=\"1.0\"?><!DOCTYPE m SYSTEM \"file:///etc/passwd\"><d:multistatus xmlns:d=\"DAV:\"/>",
+        "<?xml version=\"1.0\"?><!DOCTYPE m SYSTEM \"file:///etc/passwd\"><d:multistatus "
+        "xmlns:d=\"DAV:\"/>",
         "<html><body>Login</body></html>",
         "<d:multistatus xmlns:d=\"DAV:\"><d:response>",
     };

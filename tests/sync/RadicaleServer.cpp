@@ -49,11 +49,13 @@ TRadicaleServer::TRadicaleServer(bool tls) : tls_(tls) {
         return;
     QByteArray config = "[server]\nhosts = 127.0.0.1:" + QByteArray::number(port_) + "\n";
     if (tls_)
-        config += "ssl = True\ncertificate = " + root.toUtf8() + "/cert.pem\nkey = " + root.toUtf8() +
-                  "/key.pem\n";
+        config += "ssl = True\ncertificate = " + root.toUtf8() +
+                  "/cert.pem\nkey = " + root.toUtf8() + "/key.pem\n";
     config += "[auth]\ntype = htpasswd\nhtpasswd_filename = " + root.toUtf8() +
               "/users\nhtpasswd_encryption = plain\ndelay = 0\n"
-              "[storage]\nfilesystem_folder = " + root.toUtf8() + "/collections\n"
+              "[storage]\nfilesystem_folder = " +
+              root.toUtf8() +
+              "/collections\n"
               "[rights]\ntype = owner_only\n[web]\ntype = none\n[logging]\nlevel = warning\n";
     WriteFile(root + QStringLiteral("/config"), config);
     started_ = Launch();
@@ -71,7 +73,8 @@ bool TRadicaleServer::MakeCertificate() {
                    "-nodes", "-keyout", "key.pem", "-out", "cert.pem", "-days", "2", "-subj",
                    "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
     if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0) {
-        failure_ = QStringLiteral("openssl failed: ") + QString::fromLocal8Bit(openssl.readAllStandardError());
+        failure_ = QStringLiteral("openssl failed: ") +
+                   QString::fromLocal8Bit(openssl.readAllStandardError());
         return false;
     }
     return true;
@@ -79,8 +82,9 @@ bool TRadicaleServer::MakeCertificate() {
 
 bool TRadicaleServer::Launch() {
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(kPython, {QStringLiteral("-m"), QStringLiteral("radicale"), QStringLiteral("--config"),
-                             folder_.path() + QStringLiteral("/config")});
+    process_.start(kPython,
+                   {QStringLiteral("-m"), QStringLiteral("radicale"), QStringLiteral("--config"),
+                    folder_.path() + QStringLiteral("/config")});
     if (!process_.waitForStarted(10000)) {
         failure_ = QStringLiteral("Radicale did not start: ") + process_.errorString();
         return false;
@@ -126,7 +130,8 @@ QUrl TRadicaleServer::CalendarUrl(const QString& name) const {
 }
 
 QByteArray TRadicaleServer::CertificateFingerprint() const {
-    const auto certificates = QSslCertificate::fromPath(folder_.path() + QStringLiteral("/cert.pem"));
+    const auto certificates =
+        QSslCertificate::fromPath(folder_.path() + QStringLiteral("/cert.pem"));
     return certificates.isEmpty() ? QByteArray()
                                   : certificates.first().digest(QCryptographicHash::Sha256).toHex();
 }
@@ -141,6 +146,7 @@ QByteArray RunPeer(const TRadicaleServer& server, const QStringList& arguments) 
     const bool ended = peer.waitForFinished(30000);
     const QByteArray errors = peer.readAllStandardError();
     EXPECT_TRUE(ended && peer.exitCode() == 0)
-        << "caldav_peer.py " << arguments.join(QLatin1Char(' ')).toStdString() << ": " << errors.toStdString();
+        << "caldav_peer.py " << arguments.join(QLatin1Char(' ')).toStdString() << ": "
+        << errors.toStdString();
     return peer.readAllStandardOutput();
 }

@@ -30,15 +30,19 @@ int TaskCount() {
 QProcess* StartSync(const QString& folder, const TRadicaleServer& server, bool generate) {
     auto* process = new QProcess;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TASKLUME_SYNC_USER"), QString::fromLatin1(TRadicaleServer::kUser));
-    environment.insert(QStringLiteral("TASKLUME_SYNC_PASSWORD"), QString::fromLatin1(TRadicaleServer::kPassword));
+    environment.insert(QStringLiteral("TASKLUME_SYNC_USER"),
+                       QString::fromLatin1(TRadicaleServer::kUser));
+    environment.insert(QStringLiteral("TASKLUME_SYNC_PASSWORD"),
+                       QString::fromLatin1(TRadicaleServer::kPassword));
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList arguments{folder};
     if (generate)
-        arguments += {QStringLiteral("--generate"), QString::number(TaskCount()), QStringLiteral("1"),
-                      server.Root().resolved(QUrl(QStringLiteral("/tester/"))).toString()};
-    process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/tasklume_sync_once"), arguments);
+        arguments +=
+            {QStringLiteral("--generate"), QString::number(TaskCount()), QStringLiteral("1"),
+             server.Root().resolved(QUrl(QStringLiteral("/tester/"))).toString()};
+    process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/tasklume_sync_once"),
+                   arguments);
     process->waitForStarted();
     return process;
 }
@@ -69,7 +73,8 @@ TEST(SyncKills, AFirstSyncKilledAtRandomMomentsStoresEveryTaskOnceAndLosesNone) 
     EXPECT_EQ(last->exitCode(), 0) << last->readAllStandardOutput().toStdString();
     EXPECT_GT(kills, 0) << "the sync ended before any kill";
 
-    const QStringList onServer = QString::fromUtf8(RunPeer(server, {"uids", "cal0"})).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList onServer = QString::fromUtf8(RunPeer(server, {"uids", "cal0"}))
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QSet<QString> serverUids(onServer.begin(), onServer.end());
     EXPECT_EQ(onServer.size(), TaskCount());
     EXPECT_EQ(serverUids.size(), onServer.size()) << "a task is on the server twice";
@@ -83,7 +88,8 @@ TEST(SyncKills, AFirstSyncKilledAtRandomMomentsStoresEveryTaskOnceAndLosesNone) 
         const TTaskValues values = TaskElement::Read(tasks.ToDo(i));
         subjects.insert(values.subject);
         const QString number = values.subject.mid(values.subject.lastIndexOf(QLatin1Char(' ')) + 1);
-        EXPECT_EQ(values.notes, QStringLiteral("Notes of task %1\r\nwith a second line").arg(number));
+        EXPECT_EQ(values.notes,
+                  QStringLiteral("Notes of task %1\r\nwith a second line").arg(number));
         localUids.insert(tasks.ToDo(i).Uid());
     }
     EXPECT_EQ(subjects.size(), TaskCount()) << "every task whole and none twice";

@@ -25,8 +25,9 @@ namespace {
 void Generate(const QString& path, int taskCount, int tabCount, const QString& home) {
     QByteArray text = "<ToDoData><TaskData/><Categories/><Tabs>";
     for (int tab = 0; tab < tabCount; ++tab)
-        text += "<ATab><Title>Tab " + QByteArray::number(tab) + "</Title><Color>0</Color><Calendar>" +
-                home.toUtf8() + "cal" + QByteArray::number(tab) + "/</Calendar></ATab>";
+        text += "<ATab><Title>Tab " + QByteArray::number(tab) +
+                "</Title><Color>0</Color><Calendar>" + home.toUtf8() + "cal" +
+                QByteArray::number(tab) + "/</Calendar></ATab>";
     text += "</Tabs></ToDoData>";
     TToDoDocument document;
     document.LoadFromText(text.toStdString());
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
     if (arguments.isEmpty()) {
-        std::fputs("usage: tasklume_sync_once <folder> [--generate <tasks> <tabs> <home>] [--ctag] [--pin <sha256>]\n", stderr);
+        std::fputs("usage: tasklume_sync_once <folder> [--generate <tasks> <tabs> <home>] [--ctag] "
+                   "[--pin <sha256>]\n",
+                   stderr);
         return 2;
     }
     const QString folder = arguments.takeFirst();
@@ -86,8 +89,8 @@ int main(int argc, char** argv) {
             calendars.append(tabs.ATab(tab).Calendar());
         account.server = QUrl(calendars.value(0)).resolved(QUrl(QStringLiteral("/")));
         TDavTransport transport(account);
-        TSyncEngine engine(transport, files, state, TClock::System(), ctag ? QStringList() : calendars,
-                           QStringLiteral("/snd/Beep.wav"));
+        TSyncEngine engine(transport, files, state, TClock::System(),
+                           ctag ? QStringList() : calendars, QStringLiteral("/snd/Beep.wav"));
         QElapsedTimer timer;
         timer.start();
         // How late a 10 ms timer of this thread fires while the sync runs:
@@ -103,7 +106,8 @@ int main(int argc, char** argv) {
         });
         tick.start();
         ticker.start(10);
-        QObject::connect(&engine, &TSyncEngine::finished, &application, &QCoreApplication::quit, Qt::QueuedConnection);
+        QObject::connect(&engine, &TSyncEngine::finished, &application, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
         engine.Start();
         application.exec();
         int uploaded = 0, downloaded = 0, held = 0;
@@ -112,7 +116,8 @@ int main(int argc, char** argv) {
             downloaded += outcome.counts.downloaded;
             held += outcome.heldRemovals;
             if (!outcome.ok)
-                std::fprintf(stderr, "tab %d: %s\n", outcome.tab, qPrintable(outcome.error.message));
+                std::fprintf(stderr, "tab %d: %s\n", outcome.tab,
+                             qPrintable(outcome.error.message));
         }
         std::printf("ms=%lld requests=%d sent=%lld received=%lld uploaded=%d downloaded=%d held=%d "
                     "timer_late_ms=%lld\n",
