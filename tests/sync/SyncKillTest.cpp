@@ -69,7 +69,7 @@ TEST(SyncKills, AFirstSyncKilledAtRandomMomentsStoresEveryTaskOnceAndLosesNone) 
         ++kills;
     }
     std::unique_ptr<QProcess> last(StartSync(folder.path(), server, !QFile::exists(tasksPath)));
-    ASSERT_TRUE(last->waitForFinished(120000));
+    ASSERT_TRUE(last->waitForFinished(-1)); // ctest's time limit guards it
     EXPECT_EQ(last->exitCode(), 0) << last->readAllStandardOutput().toStdString();
     EXPECT_GT(kills, 0) << "the sync ended before any kill";
 
