@@ -22,6 +22,7 @@ test_packages=(
   python3-pyatspi at-spi2-core # the accessibility tree as screen readers read it
   weston xwayland qt6-wayland # a real Wayland compositor, with and without XWayland
   xdg-desktop-portal # the portal frontend the global hot key goes through in Wayland
+  radicale python3-caldav openssl # a real CalDAV server, a second client, its certificate
 )
 
 wanted=("${build_packages[@]}")

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# What a sync costs against a real Radicale (Debian's, on 127.0.0.1, storage
+# in memory):
+#   1. nothing changed: 10 synced tabs holding 10 000 tasks (requests, bytes)
+#   2. one task changed on the server
+#   3. a first upload of local tasks into an empty calendar, beside a bare
+#      uploader storing the same objects (one connection, one PUT each)
+# The sync is bench/../tests' tasklume_sync_once, from the Release build.
+#   bench/sync_cost.sh [build folder]    (default: build)
+#   SYNC_BENCH_TASKS=10000 SYNC_BENCH_UPLOAD=500
+# Radicale 3.1.8 reads its whole collection for each new object it stores,
+# so a first upload costs it O(n²); SYNC_BENCH_UPLOAD stays small by default.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+build=${1:-build}
+tool=$build/tests/bin/tasklume_sync_once
+[[ -x $tool ]] || { echo "Build $tool first (cmake --build $build --target tasklume_sync_once)" >&2; exit 1; }
+/usr/bin/python3 -c 'import radicale, caldav' 2>/dev/null || { echo "radicale and python3-caldav are missing (scripts/install-deps.sh test)" >&2; exit 77; }
+tasks=${SYNC_BENCH_TASKS:-10000}
+upload=${SYNC_BENCH_UPLOAD:-500}
+tabs=10
+peer=tests/sync/caldav_peer.py
+base=/dev/shm; [[ -w $base ]] || base=${TMPDIR:-/tmp}
+work=$(mktemp -d "$base/tasklume-sync-bench.XXXXXX")
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"; }
+trap cleanup EXIT
+export TASKLUME_SYNC_USER=bench TASKLUME_SYNC_PASSWORD=bench-pass
+
+# start_radicale <name>: a server with its own storage; sets $root
+start_radicale() {
+    local dir=$work/$1 port
+    mkdir -p "$dir"
+    port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+    echo "bench:bench-pass" > "$dir/users"
+    cat > "$dir/config" <<EOC
+[server]
+hosts = 127.0.0.1:$port
+[auth]
+type = htpasswd
+htpasswd_filename = $dir/users
+htpasswd_encryption = plain
+delay = 0
+[storage]
+filesystem_folder = $dir/collections
+[rights]
+type = owner_only
+[web]
+type = none
+[logging]
+level = warning
+EOC
+    /usr/bin/python3 -m radicale --config "$dir/config" & pids+=($!)
+    root=http://127.0.0.1:$port/
+    for _ in $(seq 100); do /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1',$port))" 2>/dev/null && return; sleep 0.1; done
+    echo "Radicale did not start" >&2; exit 1
+}
+peer() { /usr/bin/python3 "$peer" "$root" bench bench-pass "$@"; }
+
+# writes n VTODO objects straight into a calendar's storage folder
+seed() {
+    /usr/bin/python3 - "$1" "$2" <<'EOP'
+import sys, uuid
+folder, count = sys.argv[1], int(sys.argv[2])
+for i in range(count):
+    uid = str(uuid.uuid4())
+    with open(f"{folder}/{uid}.ics", "w", newline="") as f:
+        f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VTODO\r\n"
+                f"UID:{uid}\r\nDTSTAMP:20240310T090000Z\r\nSUMMARY:Task {i} of the benchmark\r\n"
+                f"DESCRIPTION:Notes of task {i}\\nwith a second line\r\nPRIORITY:5\r\n"
+                "DUE;VALUE=DATE:20300101\r\nEND:VTODO\r\nEND:VCALENDAR\r\n")
+EOP
+}
+
+echo "== $tasks tasks in $tabs calendars"
+start_radicale seeded
+for ((t = 0; t < tabs; t++)); do
+    peer mkcal "cal$t"
+    seed "$work/seeded/collections/collection-root/bench/cal$t" $((tasks / tabs))
+done
+mkdir "$work/computer"
+echo -n "first sync (download):      "; "$tool" "$work/computer" --generate 0 $tabs "${root}bench/"
+echo -n "nothing changed:            "; "$tool" "$work/computer"
+uid=$(peer uids cal3 | sed -n 1p)
+peer set cal3 "$uid" SUMMARY "Changed on the server"
+echo -n "one task changed there:     "; "$tool" "$work/computer"
+echo -n "first CTag run (lists all): "; "$tool" "$work/computer" --ctag
+echo -n "nothing changed (CTag way): "; "$tool" "$work/computer" --ctag
+
+echo "== first upload of $upload tasks into an empty calendar"
+start_radicale upload
+peer mkcal cal0
+mkdir "$work/uploader"
+echo -n "tasklume_sync_once: "; "$tool" "$work/uploader" --generate "$upload" 1 "${root}bench/"
+objects=("$work/upload/collections/collection-root/bench/cal0/"*.ics)
+start_radicale bare
+peer mkcal cal0
+echo -n "bare uploader:      "; /usr/bin/python3 bench/bare_uploader.py "${root}bench/cal0/" bench bench-pass "${objects[@]}"

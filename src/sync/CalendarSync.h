@@ -1,0 +1,148 @@
+#pragma once
+
+#include "data/ToDoU.h"
+#include "sync/DavChangesJob.h"
+#include "sync/DavMultigetJob.h"
+#include "sync/DavTransport.h"
+#include "sync/ICalendarObject.h"
+#include "sync/SyncState.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QUrl>
+#include <deque>
+#include <functional>
+#include <optional>
+
+class TClock;
+class TDataFiles;
+class TDavJob;
+
+// One run of the sync of one tab with its calendar, asynchronous: it sends
+// the local deletions (DELETE, If-Match), then the local creations (PUT,
+// If-None-Match: *), then the local edits (PUT, If-Match, over the server's
+// copy merged field by field), then takes the server's changes. An edit on
+// either side wins over a deletion on the other.
+//
+// What changed here is read from the tasks themselves against the copies
+// both sides agreed on (TSyncState), so edits made while the server could
+// not be reached are sent by any later run, across restarts. A new task's
+// UID, and with it its address, is stored in the task file before its first
+// PUT; the task file is saved before the sync state that refers to it. A
+// run killed at any moment therefore finds its work again and never stores
+// a task twice.
+class TCalendarSync final : public QObject {
+    Q_OBJECT
+
+public:
+    struct TSettings {
+        int tab = 0;
+        QUrl calendar;
+        bool syncCollection = false; // the calendar lists sync-collection
+        QString defaultSound;        // for reminders of tasks new to this computer
+        int parallelRequests = 4;
+    };
+    struct TCounts {
+        int uploaded = 0;
+        int downloaded = 0;
+        int removedHere = 0;
+        int removedThere = 0;
+        int requests = 0;
+    };
+
+    // Local removals beyond which a run stops and asks: more than this many,
+    // or (for more than one) more than a fifth of the tab.
+    static constexpr int kQuietRemovals = 10;
+
+    TCalendarSync(TDavTransport& transport, TDataFiles& files, TSyncState& state,
+                  const TClock& clock, TSettings settings, QObject* parent = nullptr);
+    ~TCalendarSync() override;
+
+    // Starts a run. `allowedRemovals` is the number of local removals the
+    // user agreed to after removalsHeld.
+    void Start(int allowedRemovals = 0);
+
+    bool Failed() const { return !error_.message.isEmpty(); }
+    // Why the run stopped; a certificate that failed carries its fingerprint.
+    const TDavReply& Error() const { return error_; }
+    const TCounts& Counts() const { return counts_; }
+
+signals:
+    void finished();
+    // The server no longer lists `count` tasks of the tab: the run removed
+    // none of them and finished. Start(count) removes them.
+    void removalsHeld(int count);
+
+private:
+    using TJobFactory = std::function<TDavJob*()>;
+
+    void Prepare();
+    void SendDeletions();
+    void SendCreations();
+    void FetchEdits();
+    void AskChanges();
+    void TakeChanges(const TDavChangesJob& changes);
+    void RemoveVanished();
+    void FetchServerChanges();
+    void Complete();
+
+    // Merges a fetched object into its task; queues its upload when needed.
+    void Merge(const QString& uid, const TDavFetchedItem& fetched);
+    void TakeNew(const QString& uid, const TICalendarObject& object,
+                 const TDavFetchedItem& fetched);
+    // `agreed` is what both sides hold once the object is stored at `url`.
+    void QueueUpload(const QString& uid, const QByteArray& object, const QByteArray& etag,
+                     const TTaskValues& agreed, const QUrl& url);
+    // Stores the queued objects; those changed there meanwhile are fetched,
+    // merged and stored again.
+    void SendUploads(std::function<void()> then);
+    void Fetch(const QList<QUrl>& urls, std::function<void(const QList<TDavFetchedItem>&)> then);
+
+    // Runs the jobs, several at a time; `then` once all ended (not after a
+    // failure).
+    void RunAll(std::deque<TJobFactory> jobs, std::function<void()> then);
+    void StartMore();
+    void Abort(const TDavReply& error);
+    void Abort(const QString& message);
+    // Saves the task file, then the sync state.
+    void Checkpoint();
+    // Runs `work`; a TError it raises ends the run.
+    template <class Work> void Safely(Work work);
+
+    QUrl ItemUrl(const QString& uid) const;
+    TTaskValues LocalValues(const QString& uid) const;
+    TXMLTaskDataType TaskData() const;
+
+    TDavTransport& transport_;
+    TDataFiles& files_;
+    TSyncState& state_;
+    const TClock& clock_;
+    TSettings settings_;
+    TCalendarState* calendar_ = nullptr;
+
+    int allowedRemovals_ = 0;
+    QHash<QString, TXMLToDoType> local_; // the tab's tasks by UID
+    int tabSize_ = 0;
+    QList<QString> deletions_, creations_, edits_;
+    QList<QString> conflicts_; // stored as new, but the server had them
+    QList<QUrl> restore_;      // removed here, changed there
+    QList<QString> vanished_;  // removed there, unchanged here
+    QList<QUrl> toFetch_;
+    std::deque<TJobFactory> uploads_;
+    QList<QPair<QString, QUrl>> retries_; // UID and address of uploads refused with 412
+    int uploadRound_ = 0;
+    int held_ = 0;
+    bool completed_ = false;
+    QString nextSyncToken_, nextCtag_;
+
+    std::deque<TJobFactory> pending_;
+    int inFlight_ = 0;
+    std::function<void()> then_;
+    bool aborted_ = false;
+    int sinceCheckpoint_ = 0;
+    quint64 savedGeneration_ = 0;
+    int requestsAtStart_ = 0;
+    TDavReply error_;
+    TCounts counts_;
+};

@@ -1,0 +1,48 @@
+#include "sync/DavItemJobs.h"
+
+namespace {
+constexpr int kPreconditionFailed = 412;
+constexpr int kNotFound = 404;
+} // namespace
+
+TDavPutJob::TDavPutJob(TDavTransport& transport, QUrl url, QByteArray object, QByteArray etag,
+                       QObject* parent)
+    : TDavJob(transport, parent), url_(std::move(url)), object_(std::move(object)),
+      etag_(std::move(etag)) {}
+
+void TDavPutJob::Start() {
+    TDavRequest request{
+        "PUT", url_, object_, "text/calendar; charset=utf-8", {}, TDavRequest::kMaxItemBytes};
+    if (etag_.isEmpty())
+        request.headers.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
+    else
+        request.headers.append(qMakePair(QByteArray("If-Match"), etag_));
+    Send(request, [this](const TDavReply& reply) {
+        if (reply.status == kPreconditionFailed) {
+            conflict_ = true;
+            return FailWithStatus(reply, QStringLiteral("Storing %1").arg(url_.path()));
+        }
+        if (!reply.Succeeded())
+            return FailWithStatus(reply, QStringLiteral("Storing %1").arg(url_.path()));
+        newEtag_ = reply.etag;
+        Succeed();
+    });
+}
+
+TDavDeleteJob::TDavDeleteJob(TDavTransport& transport, QUrl url, QByteArray etag, QObject* parent)
+    : TDavJob(transport, parent), url_(std::move(url)), etag_(std::move(etag)) {}
+
+void TDavDeleteJob::Start() {
+    TDavRequest request{"DELETE", url_, {}, {}, {}, TDavRequest::kMaxItemBytes};
+    if (!etag_.isEmpty())
+        request.headers.append(qMakePair(QByteArray("If-Match"), etag_));
+    Send(request, [this](const TDavReply& reply) {
+        if (reply.status == kPreconditionFailed) {
+            conflict_ = true;
+            return FailWithStatus(reply, QStringLiteral("Removing %1").arg(url_.path()));
+        }
+        if (!reply.Succeeded() && reply.status != kNotFound)
+            return FailWithStatus(reply, QStringLiteral("Removing %1").arg(url_.path()));
+        Succeed();
+    });
+}

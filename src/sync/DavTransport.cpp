@@ -1,0 +1,187 @@
+#include "sync/DavTransport.h"
+
+#include <QCryptographicHash>
+#include <QHostAddress>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <memory>
+
+namespace {
+
+bool IsLoopback(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QByteArray BasicCredentials(const TDavAccount& account) {
+    return "Basic " + (account.user + QLatin1Char(':') + account.password).toUtf8().toBase64();
+}
+
+qint64 HeaderBytes(const QList<QNetworkReply::RawHeaderPair>& headers) {
+    qint64 bytes = 0;
+    for (const auto& [name, value] : headers)
+        bytes += name.size() + value.size() + 4;
+    return bytes;
+}
+
+QString NetworkMessage(const QUrl& url, QNetworkReply* reply) {
+    return QStringLiteral("The server %1 could not be reached: %2")
+        .arg(url.host(), reply->errorString());
+}
+
+} // namespace
+
+bool TDavReply::Succeeded() const {
+    return failure == TDavFailure::None &&
+           (status == 200 || status == 201 || status == 204 || status == 207);
+}
+
+TDavTransport::TDavTransport(TDavAccount account, QObject* parent)
+    : QObject(parent), account_(std::move(account)) {
+    network_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    network_.setAutoDeleteReplies(false);
+}
+
+QString TDavTransport::RefusalOf(const QUrl& url) const {
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return {};
+    if (scheme != QLatin1String("http"))
+        return QStringLiteral("The server address must start with https:// (or http://).");
+    if (IsLoopback(url.host()) || account_.plainHttpAccepted)
+        return {};
+    return QStringLiteral("The server %1 is reached over plain http: the password would travel "
+                          "readable. Use https, or accept the warning first.")
+        .arg(url.host());
+}
+
+bool TDavTransport::RedirectAllowed(const QUrl& from, const QUrl& to) {
+    if (!to.isValid() || to.scheme().isEmpty())
+        return false;
+    const bool fromSecure = from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    const bool toSecure = to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    if (fromSecure && !toSecure)
+        return false;
+    // Another host gets the password only over TLS.
+    return toSecure || to.host() == from.host();
+}
+
+void TDavTransport::Send(const TDavRequest& request, QObject* context, TDone done) {
+    auto result = std::make_shared<TDavReply>();
+    const QString refusal = RefusalOf(request.url);
+    if (!refusal.isEmpty()) {
+        result->failure = TDavFailure::InsecureAddress;
+        result->message = refusal;
+        QMetaObject::invokeMethod(
+            context, [result, done] { done(*result); }, Qt::QueuedConnection);
+        return;
+    }
+
+    QNetworkRequest message(request.url);
+    message.setTransferTimeout(account_.timeoutMs);
+    message.setRawHeader("Authorization", BasicCredentials(account_));
+    message.setRawHeader("User-Agent", "Tasklume");
+    if (!request.contentType.isEmpty())
+        message.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
+    for (const auto& [name, value] : request.headers)
+        message.setRawHeader(name, value);
+    ++requests_;
+    bytesSent_ += request.body.size() + request.method.size() + request.url.toEncoded().size();
+    for (const QByteArray& name : message.rawHeaderList())
+        bytesSent_ += name.size() + message.rawHeader(name).size() + 4;
+
+    QNetworkReply* reply = network_.sendCustomRequest(message, request.method, request.body);
+    const QByteArray pinned = account_.pinnedCertificate.toLower();
+    const qint64 limit = request.maxBytes;
+    connect(reply, &QNetworkReply::sslErrors, reply,
+            [reply, result, pinned](const QList<QSslError>& errors) {
+                const QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
+                const QByteArray fingerprint =
+                    certificate.digest(QCryptographicHash::Sha256).toHex();
+                if (!pinned.isEmpty() && fingerprint == pinned) {
+                    reply->ignoreSslErrors(errors);
+                    return;
+                }
+                result->failure = TDavFailure::UntrustedCertificate;
+                result->fingerprint = fingerprint;
+                result->message =
+                    QStringLiteral("The certificate of %1 is not trusted (%2). Its SHA-256 "
+                                   "fingerprint is %3; trust it only if that is your "
+                                   "server's.")
+                        .arg(reply->url().host(), errors.value(0).errorString(),
+                             QString::fromLatin1(fingerprint));
+            });
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, result, limit] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limit) {
+            result->failure = TDavFailure::TooLarge;
+            result->message =
+                QStringLiteral("The answer of %1 is larger than %2 MiB; it was not read.")
+                    .arg(reply->url().host())
+                    .arg(double(limit) / (1024 * 1024));
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [reply, result, limit](qint64 received, qint64 total) {
+                if (received > limit || total > limit) {
+                    result->failure = TDavFailure::TooLarge;
+                    result->message =
+                        QStringLiteral("The answer of %1 is larger than %2 MiB; it was not read.")
+                            .arg(reply->url().host())
+                            .arg(double(limit) / (1024 * 1024));
+                    reply->abort();
+                }
+            });
+    QPointer<QObject> guard(context);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, result, done, guard] {
+        if (guard)
+            Finish(reply, *result, done);
+        reply->deleteLater();
+    });
+}
+
+void TDavTransport::Finish(QNetworkReply* reply, TDavReply& result, const TDone& done) {
+    bytesReceived_ += HeaderBytes(reply->rawHeaderPairs());
+    if (result.failure == TDavFailure::None) {
+        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QNetworkReply::NetworkError error = reply->error();
+        if (result.status == 0 && error != QNetworkReply::NoError) {
+            const bool timedOut = error == QNetworkReply::OperationCanceledError ||
+                                  error == QNetworkReply::TimeoutError;
+            result.failure = timedOut ? TDavFailure::Timeout : TDavFailure::Network;
+            result.message = timedOut ? QStringLiteral("The server %1 did not answer in time.")
+                                            .arg(reply->url().host())
+                                      : NetworkMessage(reply->url(), reply);
+        } else {
+            result.body = reply->readAll();
+            bytesReceived_ += result.body.size();
+            result.etag = reply->rawHeader("ETag");
+            const QByteArray location = reply->rawHeader("Location");
+            if (!location.isEmpty())
+                result.location = reply->url().resolved(QUrl::fromEncoded(location));
+        }
+    }
+    done(result);
+}
+
+QString DavPathSegment(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QUrl DavResolveHref(const QUrl& collection, const QString& href) {
+    const QUrl resolved = collection.resolved(QUrl(href, QUrl::StrictMode));
+    if (!resolved.isValid() || resolved.scheme() != collection.scheme() ||
+        resolved.host().compare(collection.host(), Qt::CaseInsensitive) != 0 ||
+        resolved.port() != collection.port())
+        return {};
+    return resolved;
+}
+
+QString DavHrefKey(const QUrl& url) {
+    return url.path(QUrl::FullyDecoded);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "sync/CalendarSync.h"
+
+#include <QList>
+#include <QObject>
+#include <memory>
+
+// The sync of every synced tab, one calendar after the other, driven by
+// signals and never waiting: Start() returns at once, `finished` tells the
+// end. A tab synced with a calendar names it in its `Calendar` element.
+class TSyncEngine final : public QObject {
+    Q_OBJECT
+
+public:
+    struct TTabOutcome {
+        int tab = 0;
+        QString calendar;
+        bool ok = false;
+        TDavReply error;
+        int heldRemovals = 0;
+        TCalendarSync::TCounts counts;
+    };
+
+    // `syncCollection` lists the calendars whose server offers
+    // sync-collection (from discovery); the others are asked by CTag.
+    TSyncEngine(TDavTransport& transport, TDataFiles& files, TSyncState& state, const TClock& clock,
+                QStringList syncCollection, QString defaultSound, QObject* parent = nullptr);
+    ~TSyncEngine() override;
+
+    bool Running() const { return current_ != nullptr; }
+    void Start();
+    // Runs the tab's calendar once more, allowing `count` removals the user
+    // agreed to after removalsHeld.
+    void AllowRemovals(int tab, int count);
+
+    const QList<TTabOutcome>& Outcomes() const { return outcomes_; }
+    bool Failed() const;
+
+signals:
+    void finished();
+    // The server no longer lists `count` tasks of the tab; none was removed.
+    void removalsHeld(int tab, int count);
+
+private:
+    void RunTab(int tab, int allowedRemovals);
+    void Next();
+
+    TDavTransport& transport_;
+    TDataFiles& files_;
+    TSyncState& state_;
+    const TClock& clock_;
+    QStringList syncCollection_;
+    QString defaultSound_;
+    QList<int> queue_;
+    QList<TTabOutcome> outcomes_;
+    std::unique_ptr<TCalendarSync> current_;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "sync/TaskValues.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <map>
+
+// What this computer knows of one synced task on the server.
+struct TSyncedItem {
+    QString href;    // the object's path on the server, as it sent it
+    QByteArray etag; // the version both sides agreed on; empty when unknown
+    TTaskValues agreed;
+};
+
+// What this computer knows of one calendar: where change detection stands
+// and every task both sides hold, by UID. A UID known here whose task the
+// task file no longer holds is a deletion still to be sent.
+struct TCalendarState {
+    QString url;
+    QString syncToken;
+    QString ctag;
+    std::map<QString, TSyncedItem> items; // by UID
+};
+
+// The sync state of every synced calendar, kept in a file of its own beside
+// the task file (Sync.xml). It never holds the only copy of anything: lost,
+// it is rebuilt from the server and the tasks by UID, at the cost of one
+// full listing and a merge of every task.
+class TSyncState final {
+public:
+    explicit TSyncState(QString path);
+
+    // Reads the file; a missing file is an empty state. Raises TError for a
+    // file that cannot be read.
+    void Load();
+    // Writes the whole state through a temporary file that replaces the old
+    // one only when complete. Raises TError.
+    void Save() const;
+
+    TCalendarState& Calendar(const QString& url);
+    void Forget(const QString& url);
+    const QString& Path() const { return path_; }
+
+    static QString FileName() { return QStringLiteral("Sync.xml"); }
+
+private:
+    QString path_;
+    std::map<QString, TCalendarState> calendars_;
+};

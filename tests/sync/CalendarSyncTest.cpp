@@ -1,0 +1,392 @@
+// The sync of a tab with a real Radicale, with python3-caldav as another
+// device that writes without If-Match.
+#include "RadicaleServer.h"
+#include "SyncComputer.h"
+#include "SyncTestSupport.h"
+#include "sync/DavMakeCalendarJob.h"
+#include "sync/TaskElement.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class SyncWithRadicale : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!TRadicaleServer::Available())
+            return;
+        server_ = new TRadicaleServer();
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!server_)
+            GTEST_SKIP() << "Radicale or python3-caldav is not installed";
+        ASSERT_TRUE(server_->Started()) << server_->Failure().toStdString();
+        static int calendars = 0;
+        calendar_ = QStringLiteral("cal%1").arg(++calendars);
+        Peer({"mkcal", calendar_});
+    }
+
+    static TDavAccount Account() {
+        TDavAccount account;
+        account.server = server_->Root();
+        account.user = QString::fromLatin1(TRadicaleServer::kUser);
+        account.password = QString::fromLatin1(TRadicaleServer::kPassword);
+        account.timeoutMs = 5000;
+        return account;
+    }
+    std::unique_ptr<TSyncComputer> Computer() const {
+        return std::make_unique<TSyncComputer>(Account(), server_->CalendarUrl(calendar_));
+    }
+    QByteArray Peer(QStringList arguments) const { return RunPeer(*server_, arguments); }
+    QStringList ServerUids() const {
+        return QString::fromUtf8(Peer({"uids", calendar_}))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    static void ExpectSynced(const TSyncComputer::TRun& run) {
+        EXPECT_TRUE(run.ok) << run.error.toStdString();
+    }
+
+    static TRadicaleServer* server_;
+    QString calendar_;
+};
+TRadicaleServer* SyncWithRadicale::server_ = nullptr;
+
+TTaskValues EveryField() {
+    TTaskValues values;
+    values.subject = QStringLiteral("Call Anna <about> the \"plan\"; ñ, 漢字");
+    values.notes = QStringLiteral("first line\r\nsecond, with a comma; and \\ backslash");
+    values.priority = TPriority::High;
+    values.category = QStringLiteral("Work");
+    values.due = QDate(2024, 3, 18);
+    values.finished = true;
+    values.attachment = QStringLiteral("/home/anna/plan.txt");
+    values.reminder.at = Utc("2030-03-18T08:30:00Z");
+    values.reminder.useSound = true;
+    values.reminder.sound = QStringLiteral("/snd/bell.wav");
+    values.reminder.balloon = false;
+    return values;
+}
+
+TEST_F(SyncWithRadicale, ATaskWithEveryFieldTravelsToTheOtherComputerAndAnEditThereComesBack) {
+    auto first = Computer();
+    const TXMLToDoType task = first->AddTask(QString());
+    TaskElement::Write(task, EveryField(), TaskFields::All());
+    ExpectSynced(first->Sync());
+    const QString uid = task.Uid();
+    ASSERT_FALSE(uid.isEmpty());
+    EXPECT_EQ(ServerUids(), QStringList{uid});
+
+    auto second = Computer();
+    ExpectSynced(second->Sync());
+    const auto arrived = second->TaskByUid(uid);
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(TaskElement::Read(*arrived), EveryField());
+
+    Peer({"set", calendar_, uid, "SUMMARY", "Call Bob"});
+    ExpectSynced(first->Sync());
+    EXPECT_EQ(task.Subject(), "Call Bob");
+    EXPECT_EQ(task.Category(), "Work") << "the other fields stay";
+}
+
+TEST_F(SyncWithRadicale, ANothingChangedRunAsksOnceAndStoresNothing) {
+    auto computer = Computer();
+    for (int i = 0; i < 3; ++i)
+        computer->AddTask(QStringLiteral("Task %1").arg(i))
+            .SetDescription(QStringLiteral("two\r\nlines"));
+    ExpectSynced(computer->Sync());
+    computer->Restart(); // the agreed copies as the state file keeps them
+    const TSyncComputer::TRun again = computer->Sync();
+    ExpectSynced(again);
+    EXPECT_EQ(again.counts.requests, 1);
+    EXPECT_EQ(again.counts.uploaded + again.counts.downloaded, 0);
+}
+
+// What each side does to a task both had agreed on.
+enum class TChange { None, Subject, Notes, Delete };
+
+struct TConflictCase {
+    const char* name;
+    TChange here;
+    TChange there;
+    bool taskRemains;
+    const char* subject; // the subject both sides end with
+    const char* notes;
+};
+
+void PrintTo(const TConflictCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ConflictWithRadicale : public SyncWithRadicale,
+                             public testing::WithParamInterface<TConflictCase> {};
+
+TEST_P(ConflictWithRadicale, BothSidesEndAlike) {
+    const TConflictCase& c = GetParam();
+    auto computer = Computer();
+    const QString uid = [&] {
+        const TXMLToDoType task = computer->AddTask(QStringLiteral("Agreed"));
+        ExpectSynced(computer->Sync());
+        return task.Uid();
+    }();
+    auto local = [&] {
+        return computer->TaskByUid(uid);
+    };
+
+    switch (c.here) {
+    case TChange::Subject:
+        local()->SetSubject(QStringLiteral("Here"));
+        break;
+    case TChange::Notes:
+        local()->SetDescription(QStringLiteral("notes here"));
+        break;
+    case TChange::Delete:
+        computer->Remove(*local());
+        break;
+    case TChange::None:
+        break;
+    }
+    switch (c.there) {
+    case TChange::Subject:
+        Peer({"set", calendar_, uid, "SUMMARY", "There"});
+        break;
+    case TChange::Notes:
+        Peer({"set", calendar_, uid, "DESCRIPTION", "notes there"});
+        break;
+    case TChange::Delete:
+        Peer({"delete", calendar_, uid});
+        break;
+    case TChange::None:
+        break;
+    }
+    ExpectSynced(computer->Sync());
+
+    const QStringList uids = ServerUids();
+    if (!c.taskRemains) {
+        EXPECT_FALSE(local());
+        EXPECT_TRUE(uids.isEmpty());
+        return;
+    }
+    ASSERT_TRUE(local()) << "the task is gone here";
+    ASSERT_EQ(uids, QStringList{uid}) << "the task is not on the server once";
+    EXPECT_EQ(local()->Subject(), c.subject);
+    EXPECT_EQ(local()->Description(), c.notes);
+    const QString stored =
+        QString::fromUtf8(Peer({"get", calendar_, uid})).remove(QLatin1Char('\r'));
+    EXPECT_TRUE(stored.contains(QStringLiteral("\nSUMMARY:%1\n").arg(c.subject)))
+        << stored.toStdString();
+
+    // A second computer that starts now finds the same.
+    auto other = Computer();
+    ExpectSynced(other->Sync());
+    ASSERT_TRUE(other->TaskByUid(uid));
+    EXPECT_EQ(TaskElement::Read(*other->TaskByUid(uid)), TaskElement::Read(*local()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConflictWithRadicale,
+    testing::Values(
+        TConflictCase{"SameFieldKeepsThisComputersValue", TChange::Subject, TChange::Subject, true,
+                      "Here", ""},
+        TConflictCase{"DifferentFieldsTakeBoth", TChange::Subject, TChange::Notes, true, "Here",
+                      "notes there"},
+        TConflictCase{"EditThereOnly", TChange::None, TChange::Subject, true, "There", ""},
+        TConflictCase{"EditHereWinsOverDeleteThere", TChange::Subject, TChange::Delete, true,
+                      "Here", ""},
+        TConflictCase{"EditThereWinsOverDeleteHere", TChange::Delete, TChange::Subject, true,
+                      "There", ""},
+        TConflictCase{"DeleteOnBothSides", TChange::Delete, TChange::Delete, false, "", ""},
+        TConflictCase{"DeleteHereOnly", TChange::Delete, TChange::None, false, "", ""},
+        TConflictCase{"DeleteThereOnly", TChange::None, TChange::Delete, false, "", ""}),
+    [](const testing::TestParamInfo<TConflictCase>& info) { return info.param.name; });
+
+TEST_F(SyncWithRadicale, EditsMadeWhileTheServerIsAwayAreSentAfterARestart) {
+    auto computer = Computer();
+    const QString uid = computer->AddTask(QStringLiteral("Before")).Uid();
+    ExpectSynced(computer->Sync());
+    const QString synced = computer->TaskBySubject(QStringLiteral("Before"))->Uid();
+
+    server_->Stop();
+    computer->TaskByUid(synced)->SetSubject(QStringLiteral("Offline edit"));
+    computer->AddTask(QStringLiteral("Offline new"));
+    computer->Save();
+    const TSyncComputer::TRun offline = computer->Sync();
+    EXPECT_FALSE(offline.ok);
+    EXPECT_TRUE(offline.error.contains(QStringLiteral("could not be reached")))
+        << offline.error.toStdString();
+
+    computer->Restart();
+    ASSERT_TRUE(server_->Restart());
+    ExpectSynced(computer->Sync());
+    auto other = Computer();
+    ExpectSynced(other->Sync());
+    EXPECT_TRUE(other->TaskBySubject(QStringLiteral("Offline edit")));
+    EXPECT_TRUE(other->TaskBySubject(QStringLiteral("Offline new")));
+    EXPECT_EQ(other->TaskCount(), 2);
+    (void)uid;
+}
+
+TEST_F(SyncWithRadicale, ARefusedSyncTokenStartsOverWithoutLosingAChange) {
+    auto computer = Computer();
+    const QString uid = computer->AddTask(QStringLiteral("Token")).Uid();
+    ExpectSynced(computer->Sync());
+    const QString synced = computer->TaskBySubject(QStringLiteral("Token"))->Uid();
+    computer->State().Calendar(server_->CalendarUrl(calendar_).toString()).syncToken =
+        QStringLiteral("http://radicale.org/ns/sync/not-a-token");
+    Peer({"set", calendar_, synced, "SUMMARY", "Changed there"});
+    ExpectSynced(computer->Sync());
+    EXPECT_EQ(computer->TaskByUid(synced)->Subject(), "Changed there");
+    EXPECT_EQ(computer->TaskCount(), 1);
+    (void)uid;
+}
+
+TEST_F(SyncWithRadicale, ACalendarEmptiedElsewhereRemovesNothingUntilTheUserAgrees) {
+    auto computer = Computer();
+    for (int i = 0; i < 12; ++i)
+        computer->AddTask(QStringLiteral("Task %1").arg(i));
+    ExpectSynced(computer->Sync());
+    Peer({"wipe", calendar_});
+
+    const TSyncComputer::TRun held = computer->Sync();
+    ExpectSynced(held);
+    EXPECT_EQ(held.heldRemovals, 12);
+    EXPECT_EQ(computer->TaskCount(), 12);
+    EXPECT_EQ(computer->Sync().heldRemovals, 12) << "asked again, not forgotten";
+
+    const TSyncComputer::TRun agreed = computer->Sync(12);
+    ExpectSynced(agreed);
+    EXPECT_EQ(agreed.counts.removedHere, 12);
+    EXPECT_EQ(computer->TaskCount(), 0);
+}
+
+TEST_F(SyncWithRadicale, AOneTaskRemovalElsewhereNeedsNoConsent) {
+    auto computer = Computer();
+    for (int i = 0; i < 3; ++i)
+        computer->AddTask(QStringLiteral("Task %1").arg(i));
+    ExpectSynced(computer->Sync());
+    Peer({"delete", calendar_, computer->TaskBySubject(QStringLiteral("Task 1"))->Uid()});
+    const TSyncComputer::TRun run = computer->Sync();
+    EXPECT_EQ(run.heldRemovals, 0);
+    EXPECT_EQ(computer->TaskCount(), 2);
+}
+
+TEST_F(SyncWithRadicale, ANewServerAddressUploadsTheTabInsteadOfRemovingIt) {
+    auto computer = Computer();
+    for (int i = 0; i < 12; ++i)
+        computer->AddTask(QStringLiteral("Task %1").arg(i));
+    ExpectSynced(computer->Sync());
+    const QString moved = calendar_ + QStringLiteral("moved");
+    Peer({"mkcal", moved});
+    computer->SetCalendar(server_->CalendarUrl(moved));
+
+    const TSyncComputer::TRun run = computer->Sync();
+    ExpectSynced(run);
+    EXPECT_EQ(run.heldRemovals, 0);
+    EXPECT_EQ(computer->TaskCount(), 12);
+    EXPECT_EQ(QString::fromUtf8(Peer({"uids", moved}))
+                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                  .size(),
+              12);
+}
+
+TEST_F(SyncWithRadicale, ALostSyncStateIsRebuiltByUidWithoutADuplicate) {
+    auto computer = Computer();
+    const TXMLToDoType task = computer->AddTask(QStringLiteral("Kept once"));
+    ExpectSynced(computer->Sync());
+    const QString uid = task.Uid();
+    Peer({"set", calendar_, uid, "DESCRIPTION", "notes there"});
+    QFile::remove(computer->State().Path());
+    computer->Restart();
+
+    ExpectSynced(computer->Sync());
+    EXPECT_EQ(ServerUids(), QStringList{uid});
+    EXPECT_EQ(computer->TaskCount(), 1);
+    EXPECT_EQ(computer->TaskByUid(uid)->Subject(), "Kept once");
+}
+
+// The object's lines other than the ones every edit of the subject touches.
+QStringList ForeignLines(QByteArray text) {
+    text.replace("\r\n", "\n");
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(text).split(QLatin1Char('\n')))
+        if (!line.startsWith(QLatin1String("SUMMARY")) &&
+            !line.startsWith(QLatin1String("DTSTAMP")) &&
+            !line.startsWith(QLatin1String("LAST-MODIFIED")) &&
+            !line.startsWith(QLatin1String("SEQUENCE")))
+            lines.append(line);
+    return lines;
+}
+
+TEST_F(SyncWithRadicale, AnotherProgramsTaskKeepsEverythingButTheEditedSubject) {
+    const QString uid = QStringLiteral("4f1c9a2e-other-client");
+    QProcess peer;
+    peer.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(TASKLUME_CALDAV_PEER), server_->Root().toString(),
+                QString::fromLatin1(TRadicaleServer::kUser),
+                QString::fromLatin1(TRadicaleServer::kPassword), QStringLiteral("put"), calendar_,
+                uid});
+    peer.waitForStarted();
+    peer.write(ForeignObjectText());
+    peer.closeWriteChannel();
+    ASSERT_TRUE(peer.waitForFinished(30000) && peer.exitCode() == 0)
+        << peer.readAllStandardError().toStdString();
+    const QByteArray before = Peer({"get", calendar_, uid});
+    for (const char* kept : {"RRULE", "RELATED-TO", "X-", "ACKNOWLEDGED", "BEGIN:X-"})
+        ASSERT_TRUE(before.contains(kept)) << kept;
+
+    auto computer = Computer();
+    ExpectSynced(computer->Sync());
+    ASSERT_TRUE(computer->TaskByUid(uid));
+    computer->TaskByUid(uid)->SetSubject(QStringLiteral("Water the plants today"));
+    ExpectSynced(computer->Sync());
+
+    const QByteArray after = Peer({"get", calendar_, uid});
+    EXPECT_TRUE(after.contains("SUMMARY:Water the plants today"));
+    EXPECT_EQ(ForeignLines(after), ForeignLines(before));
+}
+
+TEST(SyncOverTls, AnUnknownCertificateIsRefusedWithItsFingerprintUntilPinned) {
+    if (!TRadicaleServer::Available())
+        GTEST_SKIP() << "Radicale or python3-caldav is not installed";
+    TRadicaleServer server(true);
+    ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
+    TDavAccount account;
+    account.server = server.Root();
+    account.user = QString::fromLatin1(TRadicaleServer::kUser);
+    account.password = QString::fromLatin1(TRadicaleServer::kPassword);
+    TSyncComputer computer(account, server.CalendarUrl(QStringLiteral("tasks")));
+    computer.AddTask(QStringLiteral("Over TLS"));
+
+    const TSyncComputer::TRun refused = computer.Sync();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.fingerprint, server.CertificateFingerprint());
+    EXPECT_TRUE(refused.error.contains(QString::fromLatin1(server.CertificateFingerprint())));
+
+    account.pinnedCertificate = QByteArray(64, 'a');
+    computer.SetAccount(account);
+    EXPECT_FALSE(computer.Sync().ok) << "another certificate's pin trusts nothing";
+
+    account.pinnedCertificate = server.CertificateFingerprint();
+    computer.SetAccount(account);
+    TDavTransport transport(account);
+    TDavMakeCalendarJob make(transport, server.Root().resolved(QUrl(QStringLiteral("/tester/"))),
+                             QStringLiteral("Home"), {});
+    QSignalSpy made(&make, &TDavJob::finished);
+    make.Start();
+    ASSERT_TRUE(made.wait(20000));
+    ASSERT_FALSE(make.Failed()) << make.Error().message.toStdString();
+    computer.SetCalendar(make.Calendar());
+    const TSyncComputer::TRun pinned = computer.Sync();
+    EXPECT_TRUE(pinned.ok) << pinned.error.toStdString();
+    EXPECT_EQ(pinned.counts.uploaded, 1);
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/DataFiles.h"
+#include "sync/CalendarSync.h"
+#include "sync/DavTransport.h"
+#include "sync/SyncState.h"
+#include "util/Clock.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+// One computer with Tasklume: a data folder of its own whose first tab is
+// synced with a calendar, and the sync that runs in it. Restart() reads the
+// files again, as a new start of the program would.
+class TSyncComputer final {
+public:
+    struct TRun {
+        bool ok = false;
+        QString error;
+        QByteArray fingerprint;
+        int heldRemovals = 0;
+        TCalendarSync::TCounts counts;
+    };
+
+    TSyncComputer(const TDavAccount& account, const QUrl& calendar, bool syncCollection = true);
+
+    // Runs one sync to its end; `allowedRemovals` as TCalendarSync::Start.
+    TRun Sync(int allowedRemovals = 0);
+    void Restart();
+    void SetCalendar(const QUrl& calendar);
+    void SetAccount(const TDavAccount& account);
+
+    // The first tab's tasks.
+    TXMLToDoType AddTask(const QString& subject);
+    std::optional<TXMLToDoType> TaskByUid(const QString& uid);
+    std::optional<TXMLToDoType> TaskBySubject(const QString& subject);
+    int TaskCount();
+    void Remove(const TXMLToDoType& task);
+    void Save() { files_->SaveTasks(); }
+
+    TDataFiles& Files() { return *files_; }
+    TSyncState& State() { return *state_; }
+    QString Folder() const { return folder_.path(); }
+
+private:
+    void Open();
+
+    QTemporaryDir folder_;
+    TDavAccount account_;
+    QUrl calendar_;
+    bool syncCollection_;
+    std::unique_ptr<TDataFiles> files_;
+    std::unique_ptr<TSyncState> state_;
+    std::unique_ptr<TDavTransport> transport_;
+};
+
+// A task file of one tab synced with `calendar`, for a data folder.
+QByteArray OneTabTaskFile(const QUrl& calendar);

@@ -1,0 +1,81 @@
+#!/usr/bin/python3
+"""Another device on the same calendar server, through python3-caldav.
+
+    caldav_peer.py ROOT USER PASSWORD COMMAND ARGS...
+
+Commands (CAL is a calendar's name under the user's home):
+    mkcal CAL [COMPONENTS]     make a calendar (components: VTODO,VEVENT)
+    add CAL UID SUMMARY        store a new task
+    put CAL UID < ICS          store this very text for the task
+    set CAL UID NAME VALUE     set one property of the task (no If-Match)
+    delete CAL UID             remove the task
+    get CAL UID                print the task's text
+    uids CAL                   print the UID of every task, one a line
+    wipe CAL                   remove every task
+"""
+import re
+import sys
+
+import caldav
+
+
+def calendar(client, root, user, name):
+    return client.calendar(url=f"{root.rstrip('/')}/{user}/{name}/")
+
+
+def task_text(uid, summary):
+    return ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//peer//caldav//EN\r\n"
+            f"BEGIN:VTODO\r\nUID:{uid}\r\nDTSTAMP:20240310T090000Z\r\nSUMMARY:{summary}\r\n"
+            "END:VTODO\r\nEND:VCALENDAR\r\n")
+
+
+def by_uid(cal, uid):
+    return cal.object_by_uid(uid, comp_class=caldav.objects.Todo)
+
+
+def set_property(obj, name, value):
+    text = obj.data.replace("\r\n", "\n")
+    line = f"{name}:{value}"
+    pattern = re.compile(rf"^{re.escape(name)}[;:].*(\n[ \t].*)*$", re.MULTILINE)
+    todo = text.index("BEGIN:VTODO")
+    head, body = text[:todo], text[todo:]
+    if pattern.search(body):
+        body = pattern.sub(lambda _: line, body, count=1)
+    else:
+        body = body.replace("END:VTODO", line + "\nEND:VTODO", 1)
+    obj.data = head + body
+    obj.save()
+
+
+def main():
+    root, user, password, command, *args = sys.argv[1:]
+    client = caldav.DAVClient(url=root, username=user, password=password)
+    if command == "mkcal":
+        components = (args[1] if len(args) > 1 else "VTODO").split(",")
+        client.principal().make_calendar(name=args[0], cal_id=args[0],
+                                         supported_calendar_component_set=components)
+        return
+    cal = calendar(client, root, user, args[0])
+    if command == "add":
+        cal.save_todo(ical=task_text(args[1], args[2]))
+    elif command == "put":
+        cal.save_todo(ical=sys.stdin.read())
+    elif command == "set":
+        set_property(by_uid(cal, args[1]), args[2], args[3])
+    elif command == "delete":
+        by_uid(cal, args[1]).delete()
+    elif command == "get":
+        sys.stdout.write(by_uid(cal, args[1]).data)
+    elif command == "uids":
+        for todo in cal.todos(include_completed=True):
+            match = re.search(r"^UID:(.*)$", todo.data, re.MULTILINE)
+            print(match.group(1).strip() if match else "")
+    elif command == "wipe":
+        for todo in cal.todos(include_completed=True):
+            todo.delete()
+    else:
+        sys.exit(f"unknown command {command}")
+
+
+if __name__ == "__main__":
+    main()
