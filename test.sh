@@ -73,7 +73,9 @@ CC=clang CXX=clang++ tl_configure build-fuzz -DTASKLUME_FUZZ=ON -DTASKLUME_WERRO
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTASKLUME_FUZZ_SECONDS="$fuzz_seconds"
 if cmake --build build-fuzz --parallel "$jobs"; then
     echo "== Fuzzing, ${fuzz_seconds} s per target"
-    ctest --test-dir build-fuzz -L fuzz --output-on-failure -j"$jobs" || failed+=("fuzzing")
+    # Each fuzzer runs for its time whatever else runs: all at once, the
+    # stage takes that time once.
+    ctest --test-dir build-fuzz -L fuzz --output-on-failure -j8 || failed+=("fuzzing")
 else
     failed+=("fuzz build")
 fi
