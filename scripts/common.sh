@@ -5,6 +5,9 @@
 # ccache finds earlier results of a checkout in another folder too (a fresh
 # clone of the same sources): paths inside the checkout count relative.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+# Builds with debug information (the sanitizer pass) would otherwise also
+# count the build folder's own path, and find nothing from another checkout.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 # tl_configure <build folder> [cmake -D options...]
 # Runs CMake's configure step only when the folder has no cache yet, the
