@@ -7,6 +7,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -116,26 +117,22 @@ void TDavTransport::Send(const TDavRequest& request, QObject* context, TDone don
                         .arg(reply->url().host(), errors.value(0).errorString(),
                              QString::fromLatin1(fingerprint));
             });
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, result, limit] {
-        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limit) {
-            result->failure = TDavFailure::TooLarge;
-            result->message =
-                QStringLiteral("The answer of %1 is larger than %2 MiB; it was not read.")
-                    .arg(reply->url().host())
-                    .arg(double(limit) / (1024 * 1024));
-            reply->abort();
-        }
+    // Refused as soon as its announced length or what has come is too much.
+    const auto refuseIfLarger = [reply, result, limit](qint64 size) {
+        if (size <= limit)
+            return;
+        result->failure = TDavFailure::TooLarge;
+        result->message = QStringLiteral("The answer of %1 is larger than %2 MiB; it was not read.")
+                              .arg(reply->url().host())
+                              .arg(double(limit) / (1024 * 1024));
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseIfLarger] {
+        refuseIfLarger(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
     });
     connect(reply, &QNetworkReply::downloadProgress, reply,
-            [reply, result, limit](qint64 received, qint64 total) {
-                if (received > limit || total > limit) {
-                    result->failure = TDavFailure::TooLarge;
-                    result->message =
-                        QStringLiteral("The answer of %1 is larger than %2 MiB; it was not read.")
-                            .arg(reply->url().host())
-                            .arg(double(limit) / (1024 * 1024));
-                    reply->abort();
-                }
+            [refuseIfLarger](qint64 received, qint64 total) {
+                refuseIfLarger(std::max(received, total));
             });
     QPointer<QObject> guard(context);
     connect(reply, &QNetworkReply::finished, this, [this, reply, result, done, guard] {
