@@ -4,6 +4,7 @@
 // and the default categories.
 
 #include "data/ToDoU.h"
+#include "data/ValueForms.h"
 
 class TXMLHotKeyType : public TXMLNode {
 public:
@@ -19,6 +20,30 @@ public:
     void SetCtrl(bool value) const { WriteFlag("Ctrl", value); }
     void SetAlt(bool value) const { WriteFlag("Alt", value); }
     void SetKey(int value) const { WriteInteger("Key", value); }
+};
+
+// The account whose calendars the tabs sync with. The password is not
+// here: it lives in the desktop's store of secrets.
+class TXMLSyncType : public TXMLNode {
+public:
+    static constexpr const char* kElementName = "Sync";
+    static constexpr int kDefaultInterval = 5;
+    using TXMLNode::TXMLNode;
+
+    // The server's address as the user typed it; empty: no account.
+    QString Server() const { return ReadText("Server"); }
+    QString User() const { return ReadText("User"); }
+    // Minutes between two runs; kDefaultInterval where none is stored or
+    // the stored one is not a positive number.
+    int Interval() const {
+        int minutes = 0;
+        const bool stored = ValueForms::TryParseInteger(ReadRaw("Interval"), minutes);
+        return stored && minutes > 0 ? minutes : kDefaultInterval;
+    }
+
+    void SetServer(const QString& value) const { WriteText("Server", value); }
+    void SetUser(const QString& value) const { WriteText("User", value); }
+    void SetInterval(int value) const { WriteInteger("Interval", value); }
 };
 
 class TXMLConfigurationType : public TXMLNode {
@@ -40,6 +65,7 @@ public:
     bool IWantToVisible() const { return ReadFlag("IWantToVisible"); }
     // The maker's web site, "host" or "host:port"; empty means none.
     QString WebSite() const { return ReadText("WebSite"); }
+    TXMLSyncType Sync() const { return ChildObject<TXMLSyncType>("Sync"); }
 
     void SetLastTab(int value) const { WriteInteger("LastTab", value); }
     void SetLastTaskSort(const QString& value) const { WriteText("LastTaskSort", value); }

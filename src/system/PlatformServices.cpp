@@ -19,6 +19,7 @@ TPlatformServices::TPlatformServices(Parts parts) : parts_(std::move(parts)) {
     DefaultTo<TNullHotKeyGrabber>(parts_.hotKeys);
     DefaultTo<TNullAutoStarter>(parts_.autoStarter);
     DefaultTo<TNullTrayHost>(parts_.tray);
+    DefaultTo<TSessionSecretStore>(parts_.secrets);
 }
 
 TPlatformServices::~TPlatformServices() = default;

@@ -3,6 +3,7 @@
 #include "system/AutoStarterU.h"
 #include "system/HotKeyGrabber.h"
 #include "system/Notifications.h"
+#include "system/SecretStore.h"
 #include "system/Shell.h"
 #include "system/SoundPlayer.h"
 #include "system/TrayHost.h"
@@ -26,6 +27,7 @@ public:
         std::unique_ptr<THotKeyGrabber> hotKeys;
         std::unique_ptr<TAutoStarter> autoStarter;
         std::unique_ptr<TTrayHost> tray;
+        std::unique_ptr<TSecretStore> secrets;
         // Whether a tray that is missing at start can still come while the
         // program runs (Qt watches for an X11 tray host; on Wayland a tray
         // is there from the start or never).
@@ -59,6 +61,7 @@ public:
     THotKeyGrabber& HotKeys() const { return *parts_.hotKeys; }
     TAutoStarter& AutoStarter() const { return *parts_.autoStarter; }
     TTrayHost& Tray() const { return *parts_.tray; }
+    TSecretStore& Secrets() const { return *parts_.secrets; }
     bool TrayCanComeLater() const { return parts_.trayCanComeLater; }
 
 private:

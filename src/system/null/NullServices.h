@@ -3,6 +3,7 @@
 #include "system/AutoStarterU.h"
 #include "system/HotKeyGrabber.h"
 #include "system/Notifications.h"
+#include "system/SecretStore.h"
 #include "system/Shell.h"
 #include "system/SoundPlayer.h"
 #include "system/TrayHost.h"
@@ -62,4 +63,17 @@ public:
 class TAbsentTrayHost final : public TTrayHost {
 public:
     bool Available() const override { return false; }
+};
+
+// Where the desktop has no store of secrets: a password lives only in
+// this process, until the program ends, and is never written anywhere.
+class TSessionSecretStore final : public TSecretStore {
+public:
+    bool Available() const override { return false; }
+    void ReadPassword(const TAccount& account) override;
+    void WritePassword(const TAccount& account, const QString& password) override;
+    void DeletePassword(const TAccount& account) override;
+
+private:
+    QList<QPair<TAccount, QString>> passwords_;
 };
