@@ -41,9 +41,18 @@ public:
         return stored && minutes > 0 ? minutes : kDefaultInterval;
     }
 
+    // The SHA-256 fingerprint (hex) of the one certificate the user chose
+    // to trust although the system's certificates do not vouch for it.
+    QString Certificate() const { return ReadText("Certificate"); }
+    // The user accepted that over plain HTTP to another computer the
+    // password travels readable.
+    bool PlainHttpAccepted() const { return ReadRaw("PlainHttp") == "1"; }
+
     void SetServer(const QString& value) const { WriteText("Server", value); }
     void SetUser(const QString& value) const { WriteText("User", value); }
     void SetInterval(int value) const { WriteInteger("Interval", value); }
+    void SetCertificate(const QString& value) const { WriteText("Certificate", value); }
+    void SetPlainHttpAccepted(bool value) const { WriteFlag("PlainHttp", value); }
 };
 
 class TXMLConfigurationType : public TXMLNode {
