@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 
 // Where the sync of the account stands, for the windows to show.
@@ -16,3 +17,5 @@ struct TSyncStatus {
     // this one certificate.
     QByteArray untrustedCertificate;
 };
+
+Q_DECLARE_METATYPE(TSyncStatus)

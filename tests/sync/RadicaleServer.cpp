@@ -136,13 +136,17 @@ QByteArray TRadicaleServer::CertificateFingerprint() const {
                                   : certificates.first().digest(QCryptographicHash::Sha256).toHex();
 }
 
-QByteArray RunPeer(const TRadicaleServer& server, const QStringList& arguments) {
+QByteArray RunPeer(const TRadicaleServer& server, const QStringList& arguments,
+                   const QByteArray& input) {
     QProcess peer;
     peer.setProcessChannelMode(QProcess::SeparateChannels);
     peer.start(kPython, QStringList{QStringLiteral(TASKLUME_CALDAV_PEER), server.Root().toString(),
                                     QString::fromLatin1(TRadicaleServer::kUser),
                                     QString::fromLatin1(TRadicaleServer::kPassword)} +
                             arguments);
+    peer.waitForStarted();
+    peer.write(input);
+    peer.closeWriteChannel();
     const bool ended = peer.waitForFinished(30000);
     const QByteArray errors = peer.readAllStandardError();
     EXPECT_TRUE(ended && peer.exitCode() == 0)
