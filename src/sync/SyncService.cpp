@@ -46,9 +46,12 @@ TSyncService::~TSyncService() {
 // ---- the account ----------------------------------------------------------
 
 void TSyncService::ReloadAccount() {
-    const TXMLSyncType account = files_.Settings().Sync();
-    const QString server = account.Server().trimmed();
-    const QString user = account.User();
+    const TXMLConfigurationType settings = files_.Settings();
+    QString server, user;
+    if (settings.HasSync()) {
+        server = settings.Sync().Server().trimmed();
+        user = settings.Sync().User();
+    }
     if (server != server_ || user != user_) {
         passwordKnown_ = false;
         password_.clear();
