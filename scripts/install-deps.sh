@@ -7,7 +7,9 @@ set -euo pipefail
 build_packages=(
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libpugixml-dev
   libx11-dev libxcb1-dev libxcb-keysyms1-dev libxkbcommon-dev
-  qtkeychain-qt6-dev # the sync password in the desktop's secret store
+  # The sync password in the desktop's secret store; qtkeychain loads
+  # libsecret only at run time, so nothing else would bring it.
+  qtkeychain-qt6-dev libsecret-1-0
   pkgconf cmake g++ make ccache
   libgtest-dev libbenchmark-dev
 )

@@ -2,6 +2,7 @@
 
 #include "support/PrivateSessionBus.h"
 #include "support/QtPrinters.h"
+#include "system/PlatformServices.h"
 #include "system/null/NullServices.h"
 
 #include <QDBusArgument>
@@ -294,6 +295,10 @@ std::string KindName(const ::testing::TestParamInfo<StoreKind>& info) {
     return info.param == StoreKind::Keychain ? "Keychain" : "Session";
 }
 
+void PrintTo(StoreKind kind, std::ostream* out) {
+    *out << (kind == StoreKind::Keychain ? "the desktop's store" : "memory only");
+}
+
 class SecretStores : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
@@ -404,29 +409,48 @@ TEST_F(KeychainSecretStore, AvailableWhileASecretServiceRunsOnTheBus) {
     QDBusConnection::disconnectFromBus("empty");
 }
 
-// The command README gives for a machine without a desktop.
-TEST_F(KeychainSecretStore, APasswordStoredWithSecretToolIsRead) {
-    if (!Installed("secret-tool"))
-        GTEST_SKIP() << "needs secret-tool (libsecret-tools)";
-    const TAccount account{UniqueServer("a"), QStringLiteral("alice@example.org")};
-    SecretTool({QStringLiteral("store"), QStringLiteral("--label=Tasklume"),
-                QStringLiteral("server"), QStringLiteral("Tasklume"), QStringLiteral("user"),
-                TKeychainSecretStore::KeyFor(account), QStringLiteral("type"),
-                QStringLiteral("plaintext")},
-               "from the shell");
-    ExpectPassword(store_, account, QStringLiteral("from the shell"));
+TEST_F(KeychainSecretStore, TheProgramKeepsPasswordsInTheStoreRunningAtStart) {
+    const auto services = TPlatformServices::ForPlatform(QStringLiteral("offscreen"));
+    ASSERT_NE(dynamic_cast<TKeychainSecretStore*>(&services->Secrets()), nullptr);
+    EXPECT_TRUE(services->Secrets().Available());
+    const TAccount account{UniqueServer("a"), QStringLiteral("alice")};
+    Keep(services->Secrets(), account, QStringLiteral("through the platform"));
+    ExpectPassword(store_, account, QStringLiteral("through the platform"));
 }
 
-TEST_F(KeychainSecretStore, APasswordWrittenIsFoundBySecretToolUnderTheReadmeAttributes) {
+// README's commands for a machine without a desktop, as written there: the
+// attributes, and the user attribute spelt out by hand from an address
+// that holds "%" and "@".
+const QString kReadmeUser = QStringLiteral("alice@example.org");
+const QString kReadmeServer = QStringLiteral("https://dav.example.org/~alice%40home@x/");
+const QString kReadmeUserAttribute =
+    QStringLiteral("alice@example.org@https://dav.example.org/~alice%2540home%40x/");
+
+QStringList ReadmeCommand(const QString& command) {
+    QStringList arguments{command};
+    if (command == QLatin1String("store"))
+        arguments << QStringLiteral("--label=Tasklume");
+    return arguments << QStringLiteral("server") << QStringLiteral("Tasklume")
+                     << QStringLiteral("type") << QStringLiteral("plaintext")
+                     << QStringLiteral("user") << kReadmeUserAttribute;
+}
+
+TEST_F(KeychainSecretStore, APasswordStoredAndClearedWithSecretToolIsSeenByTheProgram) {
     if (!Installed("secret-tool"))
         GTEST_SKIP() << "needs secret-tool (libsecret-tools)";
-    const TAccount account{UniqueServer("a"), QStringLiteral("alice@example.org")};
-    Keep(store_, account, QStringLiteral("from the program"));
-    EXPECT_EQ(
-        SecretTool({QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("Tasklume"),
-                    QStringLiteral("user"), QStringLiteral("alice@example.org@") + account.server,
-                    QStringLiteral("type"), QStringLiteral("plaintext")}),
-        "from the program");
+    const TAccount account{kReadmeServer, kReadmeUser};
+    SecretTool(ReadmeCommand(QStringLiteral("store")), "from the shell");
+    ExpectPassword(store_, account, QStringLiteral("from the shell"));
+
+    SecretTool(ReadmeCommand(QStringLiteral("clear")));
+    ExpectNothingStored(store_, account);
+}
+
+TEST_F(KeychainSecretStore, APasswordWrittenByTheProgramIsFoundBySecretTool) {
+    if (!Installed("secret-tool"))
+        GTEST_SKIP() << "needs secret-tool (libsecret-tools)";
+    Keep(store_, {kReadmeServer, kReadmeUser}, QStringLiteral("from the program"));
+    EXPECT_EQ(SecretTool(ReadmeCommand(QStringLiteral("lookup"))), "from the program");
 }
 
 // Here no window can ask for the keyring's password, so the store's
