@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/ProgramWindows.h"
 #include "app/SingleInstance.h"
+#include "app/StoredNotePlaces.h"
 #include "app/TerminationSignals.h"
 #include "data/DataFiles.h"
 #include "reminders/SchedulerU.h"
@@ -91,7 +92,8 @@ int RunTasklume(int argc, char* argv[]) {
     THotKeys hotKeys(services->HotKeys());
     TLiveUpdater updater;
     updater.start();
-    TYellowList notes;
+    TStoredNotePlaces notePlaces(services->Placement(), TMainForm::kProductKey);
+    TYellowList notes(notePlaces);
     TProgramWindows windows(files, clock, *services, {scheduler, hotKeys, updater, notes},
                             QApplication::arguments().mid(1));
     TMainForm& mainForm = windows.Main();

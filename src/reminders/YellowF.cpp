@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMouseEvent>
@@ -22,8 +23,9 @@
 
 namespace {
 
-// Every note opens at the same place and size; controls anchored to the
-// right or bottom edge keep their distance to it from this size on.
+// A note opens at this place and size unless a note of its task was left
+// elsewhere; controls anchored to the right or bottom edge keep their
+// distance to it from this size on.
 constexpr QSize DesignSize(294, 210);
 constexpr QPoint DesignPosition(627, 421);
 constexpr QSize SmallestSize(150, 80);
@@ -112,6 +114,7 @@ TYellowForm::TYellowForm(const TXMLToDoType& task)
     setFont(NoteFont());
     setMinimumSize(SmallestSize);
     setGeometry(QRect(DesignPosition, DesignSize));
+    place_ = DesignPosition;
 
     BuildControls(subject, QLocale().toString(due, QLocale::ShortFormat));
     yellowMemo_->setPlainText(lines.join(QLatin1Char('\n')));
@@ -218,13 +221,18 @@ void TYellowForm::moveEvent(QMoveEvent* event) {
     if (!awaitingPlaceReport_)
         return;
     if (!event->spontaneous()) {
-        if (pos() != DesignPosition)
+        if (pos() != place_)
             awaitingPlaceReport_ = false;
         return;
     }
     awaitingPlaceReport_ = false;
-    if (pos() != DesignPosition)
-        move(DesignPosition);
+    if (pos() != place_)
+        move(place_);
+}
+
+void TYellowForm::ShowAtItsPlace() {
+    place_ = pos();
+    show();
 }
 
 void TYellowForm::resizeEvent(QResizeEvent* event) {
@@ -264,6 +272,16 @@ QString TYellowForm::Text() const {
     return yellowMemo_->toPlainText();
 }
 
+QString TYellowForm::PlaceKey(const TXMLToDoType& task) {
+    const QString uid = task.Uid();
+    const QString identity =
+        uid.isEmpty() ? QStringLiteral("subject:") + task.Subject() : QStringLiteral("uid:") + uid;
+    // A digest: the settings store would take slashes in a subject for
+    // groups of its own.
+    return QString::fromLatin1(
+        QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+}
+
 void TYellowForm::HideForGood() {
     open_ = false;
     hide();
@@ -278,7 +296,25 @@ void TYellowForm::ForgetTask() {
     task_ = TXMLToDoType();
 }
 
-TYellowList::TYellowList(QObject* parent) : QObject(parent) {}
+namespace {
+
+// For lists that keep no places: every note opens at the design's place.
+class TNoPlaces final : public TNotePlaces {
+public:
+    void Restore(const QString&, QWidget*) override {}
+    void Keep(const QString&, QWidget*) override {}
+};
+
+TNoPlaces& NoPlaces() {
+    static TNoPlaces none;
+    return none;
+}
+
+} // namespace
+
+TYellowList::TYellowList(QObject* parent) : TYellowList(NoPlaces(), parent) {}
+
+TYellowList::TYellowList(TNotePlaces& places, QObject* parent) : QObject(parent), places_(places) {}
 
 TYellowList::~TYellowList() = default;
 
@@ -286,11 +322,14 @@ TYellowForm* TYellowList::CreateNote(const TXMLToDoType& task) {
     notes_.push_back(std::make_unique<TYellowForm>(task));
     TYellowForm* note = notes_.back().get();
     connect(note, &TYellowForm::closeRequested, this, &TYellowList::CloseNote);
-    note->show();
+    places_.Restore(TYellowForm::PlaceKey(task), note);
+    note->ShowAtItsPlace();
     return note;
 }
 
 void TYellowList::CloseNote(TYellowForm* note) {
+    if (note->IsOpen())
+        KeepPlace(note);
     note->HideForGood();
     note->StoreText();
     QCoreApplication::processEvents();
@@ -310,6 +349,20 @@ void TYellowList::CloseNotesOfTask(const TXMLToDoType& task) {
         // be written through, or mistaken for a new task in its place.
         note->ForgetTask();
     }
+}
+
+void TYellowList::KeepOpenNotePlaces() {
+    for (const auto& note : notes_) {
+        if (note->IsOpen())
+            KeepPlace(note.get());
+    }
+}
+
+// A note whose task has gone has nowhere to keep its place.
+void TYellowList::KeepPlace(TYellowForm* note) {
+    const TXMLToDoType task = note->Task();
+    if (!task.IsNull())
+        places_.Keep(TYellowForm::PlaceKey(task), note);
 }
 
 void TYellowList::StoreOpenNoteTexts() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ToDoU.h"
+#include "reminders/NotePlaces.h"
 
 #include <QObject>
 #include <QRect>
@@ -39,6 +40,10 @@ public:
     bool IsOpen() const { return open_; }
     // What the note's text box holds now.
     QString Text() const;
+    // The name under which the place of a task's notes is kept: the task's
+    // identity on the calendar server once it has one, its subject before,
+    // so that it outlives the run (a task has no identifier of its own).
+    static QString PlaceKey(const TXMLToDoType& task);
 
 signals:
     // The user asked to close the note: its close picture, Esc, Ctrl+W or
@@ -63,6 +68,9 @@ private:
     };
 
     void BuildControls(const QString& subject, const QString& dueText);
+    // Shows the note where it stands now, and keeps it there against the
+    // window system's first report (see moveEvent).
+    void ShowAtItsPlace();
     void Place(QWidget* control, QRect design, Qt::Edges anchors);
     void RequestClose();
 
@@ -76,6 +84,7 @@ private:
     // Until the window system first says where the note is, or the user
     // moves it (see moveEvent).
     bool awaitingPlaceReport_ = true;
+    QPoint place_;
     std::vector<TPlacement> placements_;
 
     QLabel* titleLabel_ = nullptr;
@@ -84,13 +93,16 @@ private:
 };
 
 // The notes made during this run, in the order they were made, open or
-// closed; the list owns them and destroys them all when it goes. Nothing
-// about notes is stored: none comes back at the next start.
+// closed; the list owns them and destroys them all when it goes. None comes
+// back at the next start; only where a task's note was left is kept, in
+// `places`, for the next note of that task.
 class TYellowList final : public QObject {
     Q_OBJECT
 
 public:
+    // Every note opens at the same place, and none is kept.
     explicit TYellowList(QObject* parent = nullptr);
+    explicit TYellowList(TNotePlaces& places, QObject* parent = nullptr);
     // Destroys every note without writing its text into its task.
     ~TYellowList() override;
     TYellowList(const TYellowList&) = delete;
@@ -100,9 +112,9 @@ public:
     // modal); any number of notes may show one task. Raises TError, and
     // makes no note, when the task's fields cannot be read.
     TYellowForm* CreateNote(const TXMLToDoType& task);
-    // Hides the note for good and writes its text into its task's notes
-    // (in memory; the file follows at the next save), then lets pending
-    // window events be handled once.
+    // Keeps where the note was left, hides it for good and writes its text
+    // into its task's notes (in memory; the file follows at the next save),
+    // then lets pending window events be handled once.
     void CloseNote(TYellowForm* note);
     // Closes every note of this very task, open or already closed, in the
     // order they were made. Call it right before the task leaves the
@@ -112,10 +124,15 @@ public:
     // Writes the text of every open note into its task; the notes stay
     // open. For the program's regular end.
     void StoreOpenNoteTexts();
+    // Keeps where every open note stands. For the program's end.
+    void KeepOpenNotePlaces();
 
     int Count() const { return int(notes_.size()); }
     TYellowForm* Note(int index) const { return notes_.at(std::size_t(index)).get(); }
 
 private:
+    void KeepPlace(TYellowForm* note);
+
+    TNotePlaces& places_;
     std::vector<std::unique_ptr<TYellowForm>> notes_;
 };

@@ -27,6 +27,15 @@ protected:
         QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(memo, text);
     }
+    // Drags the note by the middle of its title, by `offset`.
+    static void DragTitle(TYellowForm* note, QPoint offset) {
+        QWidget* title = note->findChild<QWidget*>(QStringLiteral("TitleLabel"));
+        ASSERT_NE(title, nullptr);
+        const QPoint from = title->rect().center();
+        QTest::mousePress(title, Qt::LeftButton, {}, from);
+        QTest::mouseMove(title, from + offset);
+        QTest::mouseRelease(title, Qt::LeftButton, {}, from + offset);
+    }
     // Opens the More menu from the menu bar and clicks "Create Yellow Note...".
     void PinFromTheMoreMenu() {
         QMenuBar* bar = Main().Actions()->TheMenu;
@@ -100,6 +109,42 @@ TEST_F(ProgramNotes, RemovingTheTaskClosesItsNoteWhicheverWayItGoes) {
         notes->StoreOpenNoteTexts();
         Quit();
     }
+}
+
+// A note pinned again for a task opens where the task's last note was
+// left, closed in this run or still open when the program ended; another
+// task's note opens at the usual place (the design's, kept on the screen).
+TEST_F(ProgramNotes, ANotePinnedAgainOpensWhereItsTasksLastNoteWasLeft) {
+    Make();
+    ClickRow(1); // b
+    PinFromTheMoreMenu();
+    ASSERT_NE(OnlyNote(), nullptr);
+    const QPoint usual = OnlyNote()->pos();
+    DragTitle(OnlyNote(), QPoint(-300, -200));
+    const QPoint closedAt = usual + QPoint(-300, -200);
+    ASSERT_EQ(OnlyNote()->pos(), closedAt);
+    QTest::mouseClick(OnlyNote()->findChild<QWidget*>(QStringLiteral("CloseBtn")), Qt::LeftButton);
+    ASSERT_FALSE(OnlyNote()->isVisible());
+
+    Main().YellowTBXClick();
+    ASSERT_EQ(notes->Count(), 2);
+    TYellowForm* again = notes->Note(1);
+    EXPECT_EQ(again->pos(), closedAt) << "pinned again in the same run";
+    DragTitle(again, QPoint(100, 50));
+    const QPoint leftOpenAt = closedAt + QPoint(100, 50);
+    ASSERT_EQ(again->pos(), leftOpenAt);
+    Quit();
+
+    Start();
+    ClickRow(1); // b
+    Main().YellowTBXClick();
+    ASSERT_NE(OnlyNote(), nullptr);
+    EXPECT_EQ(OnlyNote()->pos(), leftOpenAt) << "after a new start";
+    EXPECT_EQ(OnlyNote()->size(), QSize(294, 210));
+    ClickRow(0); // a
+    Main().YellowTBXClick();
+    ASSERT_EQ(notes->Count(), 2);
+    EXPECT_EQ(notes->Note(1)->pos(), usual) << "another task";
 }
 
 TEST_F(ProgramNotes, TextTypedIntoAnOpenNoteIsKeptWhenTheProgramCloses) {

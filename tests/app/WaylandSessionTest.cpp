@@ -213,6 +213,36 @@ TEST_F(WaylandSessionTest, ThroughXWaylandTheWindowReopensAtItsSavedPlace) {
     EXPECT_FALSE(QString::fromUtf8(tasklume->readAll()).contains(kPlacedByDesktop));
 }
 
+// Weston has no tray, so a start with "minimize" asks for the task bar.
+// Weston's X11 window manager knows no minimised windows (it keeps neither
+// WM_STATE Iconic nor _NET_WM_STATE_HIDDEN, nor a client list): the window
+// stays on its screen, where the user finds it, rather than vanishing.
+TEST_F(WaylandSessionTest, WithoutATrayAMinimizedStartStaysWhereTheUserFindsIt) {
+    StartCompositor(true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    adjustEnvironment = [this](QProcessEnvironment& environment) {
+        environment.insert("DISPLAY", weston.XDisplay());
+        environment.insert("WAYLAND_DISPLAY", weston.Socket());
+        environment.insert("XDG_SESSION_TYPE", "wayland");
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    };
+    QProcess* tasklume = Start({"minimize"});
+
+    QString window;
+    EXPECT_TRUE(WaitFor([&] {
+        window = OnXWayland({"xdotool", "search", "--onlyvisible", "--name", "^Tasklume$"});
+        return !window.isEmpty();
+    })) << weston.Log().toStdString();
+    const QRect shown = WindowOnScreen();
+    EXPECT_GE(shown.width(), 300) << ::testing::PrintToString(shown);
+    EXPECT_GE(shown.height(), 400);
+    EXPECT_FALSE(OnXWayland({"xprop", "-id", window, "WM_STATE"}).contains("Withdrawn"));
+    tasklume->terminate();
+    EXPECT_TRUE(tasklume->waitForFinished(10000));
+    EXPECT_EQ(tasklume->exitCode(), 0);
+}
+
 // Without XWayland the program is a native Wayland client: the compositor
 // places its windows, and it says so once; Qt has nothing to warn about.
 TEST_F(WaylandSessionTest, AsANativeClientItShowsItsWindowWithoutPositionsOrWarnings) {

@@ -45,6 +45,7 @@ void TProgramFixture::EndRun() {
     windows.reset();
     TBaseForm::SetMainForm(nullptr);
     notes.reset();
+    notePlaces.reset();
     updater.reset();
     hotKeys.reset();
     scheduler.reset();
@@ -66,7 +67,8 @@ TProgramWindows& TProgramFixture::Start(const QStringList& arguments, QSize size
     hotKeys = std::make_unique<THotKeys>(services->HotKeys());
     updater = std::make_unique<TLiveUpdater>();
     updater->start();
-    notes = std::make_unique<TYellowList>();
+    notePlaces = std::make_unique<TStoredNotePlaces>(services->Placement(), TMainForm::kProductKey);
+    notes = std::make_unique<TYellowList>(*notePlaces);
     windows = std::make_unique<TProgramWindows>(
         *files, clock, *services, TProcessWide{*scheduler, *hotKeys, *updater, *notes}, arguments);
     TMainForm& main = windows->Main();

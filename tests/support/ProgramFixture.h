@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ProgramWindows.h"
+#include "app/StoredNotePlaces.h"
 #include "data/DataFiles.h"
 #include "reminders/SchedulerU.h"
 #include "reminders/YellowF.h"
@@ -90,6 +91,7 @@ protected:
     std::unique_ptr<TScheduler> scheduler;
     std::unique_ptr<THotKeys> hotKeys;
     std::unique_ptr<TLiveUpdater> updater;
+    std::unique_ptr<TStoredNotePlaces> notePlaces;
     std::unique_ptr<TYellowList> notes;
     std::unique_ptr<TProgramWindows> windows;
 };

@@ -201,3 +201,28 @@ TEST_F(FormPosTest, SavingWithoutPositionLeavesTheStoredPositionAlone) {
 }
 
 } // namespace
+
+// A key below the product's keeps a window of its own apart from the
+// main window, in the same settings file.
+TEST_F(FormPosTest, AKeyBelowTheProductsKeepsItsOwnPlace) {
+    const QString noteKey = ProductKey + QStringLiteral("\\YellowNotes\\0123abcd");
+    QWidget note;
+    note.setWindowFlag(Qt::FramelessWindowHint);
+    note.setGeometry(200, 150, 294, 210);
+    TFormPos().SavePlacement(noteKey, &note, true);
+    TFormPos().SavePlacement(ProductKey, &window_, true);
+
+    EXPECT_EQ(Stored("Left"), DesignBounds.x()) << "the main window's place is its own";
+    QSettings settings(QStringLiteral("Korvane"), QStringLiteral("Tasklume"));
+    EXPECT_EQ(settings.value("YellowNotes/0123abcd/FormPosition/Left").toInt(), 200);
+
+    QWidget reopened;
+    reopened.setWindowFlag(Qt::FramelessWindowHint);
+    reopened.setGeometry(100, 100, 294, 210);
+    TFormPos().RestorePlacement(noteKey, &reopened);
+    EXPECT_EQ(reopened.geometry(), QRect(200, 150, 294, 210));
+    QWidget unknown;
+    unknown.setGeometry(100, 100, 294, 210);
+    TFormPos().RestorePlacement(ProductKey + QStringLiteral("\\YellowNotes\\other"), &unknown);
+    EXPECT_EQ(unknown.geometry(), QRect(100, 100, 294, 210));
+}

@@ -18,12 +18,20 @@ const QString HeightName = QStringLiteral("Height");
 const QString LeftName = QStringLiteral("Left");
 const QString TopName = QStringLiteral("Top");
 
-// "Korvane\Tasklume" names the organisation and the application.
+// "Korvane\Tasklume" names the organisation and the application; further
+// parts ("Korvane\Tasklume\YellowNotes\<task>") name groups within the
+// application's settings, as keys below the application's in the registry.
 QString Organization(const QString& productKey) {
     return productKey.section(QLatin1Char('\\'), 0, 0);
 }
 QString Application(const QString& productKey) {
-    return productKey.section(QLatin1Char('\\'), 1);
+    return productKey.section(QLatin1Char('\\'), 1, 1);
+}
+QString GroupOf(const QString& productKey) {
+    QString below = productKey.section(QLatin1Char('\\'), 2);
+    if (below.isEmpty())
+        return PlacementGroup;
+    return below.replace(QLatin1Char('\\'), QLatin1Char('/')) + QLatin1Char('/') + PlacementGroup;
 }
 
 bool FitsInt32(qlonglong value) {
@@ -89,7 +97,7 @@ void ApplyStoredPlacement(const QSettings& settings, QWidget* window) {
 
 void TFormPos::RestorePlacement(const QString& productKey, QWidget* window) {
     QSettings settings(Organization(productKey), Application(productKey));
-    settings.beginGroup(PlacementGroup);
+    settings.beginGroup(GroupOf(productKey));
     if (settings.status() == QSettings::NoError)
         ApplyStoredPlacement(settings, window);
     KeepFormInWorkArea(window);
@@ -97,7 +105,7 @@ void TFormPos::RestorePlacement(const QString& productKey, QWidget* window) {
 
 void TFormPos::SavePlacement(const QString& productKey, QWidget* window, bool savePosition) {
     QSettings settings(Organization(productKey), Application(productKey));
-    settings.beginGroup(PlacementGroup);
+    settings.beginGroup(GroupOf(productKey));
     const QRect normal = NormalGeometry(window);
     if (IsMaximized(window)) {
         settings.setValue(MaximizedName, 1);
