@@ -12,6 +12,7 @@ class TDataFiles;
 class THotKeyEdit;
 class THotKeys;
 class TSettingsApplier;
+class TTrayHost;
 class TWindowPlacement;
 
 // The options: start at log-on, the update check, the global hot key,
@@ -34,7 +35,8 @@ public:
     // place its windows; `applier` brings the running program in line
     // after OK.
     TOptionsForm(TDataFiles& files, TSettingsApplier& applier, const THotKeys& hotKeys,
-                 const TWindowPlacement& placement, QWidget* parent = nullptr);
+                 const TWindowPlacement& placement, const TTrayHost& tray,
+                 QWidget* parent = nullptr);
 
     // Shows the dialog modally unless it is showing already.
     void EditOptions();
@@ -56,6 +58,7 @@ private:
     void LoadControls();
     void UpdateHotKeyEdit();
     void ShowHotKeyDescription();
+    void DescribeStartup(bool trayAvailable);
     void ShowCapturedKey();
     void HotKeyEditKeyDown(int code, int modifiers);
     void HotKeyEditKeyUp();
@@ -66,12 +69,14 @@ private:
     TSettingsApplier& applier_;
     const THotKeys& hotKeys_;
     const TWindowPlacement& placement_;
+    const TTrayHost& tray_;
     // What was last pressed in the hot key box, or loaded; below 20 means
     // no key.
     int capturedKey_ = 0;
     int capturedShift_ = 0;
 
     QTabWidget* pageControl_ = nullptr;
+    QGroupBox* startupGroup_ = nullptr;
     QButtonGroup* startupRG_ = nullptr;
     QGroupBox* hotkeyGB_ = nullptr;
     QRadioButton* hotKeyDisabledCB_ = nullptr;

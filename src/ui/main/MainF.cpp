@@ -126,6 +126,9 @@ void TMainForm::BuildControls() {
             [this] { RunGuarded([this] { behaviour_->ToggleFullScreen(); }); });
     connect(title_, &TTitleStrip::hideClicked, this,
             [this] { RunGuarded([this] { behaviour_->MinimizeButtonClick(); }); });
+    title_->ShowWhereHideGoes(services_.Tray().Available());
+    connect(&services_.Tray(), &TTrayHost::availabilityChanged, title_,
+            &TTitleStrip::ShowWhereHideGoes);
 }
 
 // The Tab key goes through the task area from top to bottom, then the
