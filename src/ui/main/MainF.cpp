@@ -552,6 +552,7 @@ void TMainForm::ShowSyncStatus(const QString& line) {
     const bool shownBefore = !syncStatus_->isHidden();
     syncStatus_->setText(line);
     syncStatus_->setAccessibleName(line);
+    syncStatus_->setToolTip(line); // a long reason shows whole there
     syncStatus_->setHidden(line.isEmpty());
     tray_->setToolTip(line.isEmpty() ? QStringLiteral("Tasklume")
                                      : QStringLiteral("Tasklume\n") + line);
