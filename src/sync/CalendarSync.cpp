@@ -9,6 +9,11 @@
 #include "util/Clock.h"
 #include "util/Error.h"
 
+#include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace {
 
 // Work done between two saves of the task file and the sync state: a kill
@@ -16,6 +21,9 @@ namespace {
 constexpr int kCheckpointEvery = 200;
 // Rounds of fetch, merge and store for objects that keep changing meanwhile.
 constexpr int kUploadRounds = 3;
+// How long a loop over tasks keeps the window's thread before it lets the
+// window's events through.
+constexpr qint64 kSliceMilliseconds = 5;
 
 QUrl HrefUrl(const QUrl& calendar, const QString& href) {
     return calendar.resolved(QUrl::fromEncoded(href.toUtf8()));
@@ -32,7 +40,9 @@ TCalendarSync::TCalendarSync(TDavTransport& transport, TDataFiles& files, TSyncS
     : QObject(parent), transport_(transport), files_(files), state_(state), clock_(clock),
       settings_(std::move(settings)) {}
 
-TCalendarSync::~TCalendarSync() = default;
+TCalendarSync::~TCalendarSync() {
+    Listen(false);
+}
 
 template <class Work> void TCalendarSync::Safely(Work work) {
     try {
@@ -64,7 +74,11 @@ void TCalendarSync::Start(int allowedRemovals) {
     completed_ = false;
     requestsAtStart_ = transport_.RequestCount();
     calendar_ = &state_.Calendar(settings_.calendar.toString());
-    Safely([this] { Prepare(); });
+    Safely([this] {
+        taskData_ = TaskData().Element();
+        Listen(true);
+        Prepare();
+    });
 }
 
 TXMLTaskDataType TCalendarSync::TaskData() const {
@@ -85,37 +99,57 @@ QUrl TCalendarSync::ItemUrl(const QString& uid) const {
 void TCalendarSync::Prepare() {
     // Every task gets its UID, and so its address, before anything is sent:
     // a run killed after a PUT finds the object again by it.
-    const TXMLTaskDataType tasks = TaskData();
-    bool named = false;
+    auto tasks = std::make_shared<const std::vector<pugi::xml_node>>(TaskData().Items());
+    unread_.clear();
+    for (const pugi::xml_node task : *tasks)
+        unread_.insert(task.internal_object());
     tabSize_ = 0;
-    for (int i = 0; i < tasks.Count(); ++i) {
-        const TXMLToDoType task = tasks.ToDo(i);
-        if (task.Tab() != settings_.tab)
-            continue;
-        ++tabSize_;
-        QString uid = task.Uid();
-        if (uid.isEmpty()) {
-            uid = VTodoMapping::NewUid();
-            task.SetUid(uid);
-            named = true;
-        }
-        local_.insert(uid, task);
-    }
-    if (named)
-        files_.SaveTasks();
-    savedGeneration_ = files_.Tasks().Generation();
+    named_ = false;
+    Sliced(
+        qsizetype(tasks->size()), [this, tasks](qsizetype i) { ReadTask((*tasks)[size_t(i)]); },
+        [this] {
+            unread_.clear();
+            if (named_)
+                return Checkpoint([this] { FindChanges(); });
+            savedGeneration_ = files_.Tasks().Generation();
+            FindChanges();
+        });
+}
 
+void TCalendarSync::ReadTask(pugi::xml_node element) {
+    if (unread_.erase(element.internal_object()) == 0)
+        return; // removed since the run began
+    const TXMLToDoType task(element, &files_.Tasks());
+    if (task.Tab() != settings_.tab)
+        return;
+    ++tabSize_;
+    QString uid = task.Uid();
+    if (uid.isEmpty()) {
+        uid = VTodoMapping::NewUid();
+        task.SetUid(uid);
+        named_ = true;
+    }
+    local_.insert(uid, task);
+}
+
+void TCalendarSync::FindChanges() {
     for (const auto& [uid, item] : calendar_->items)
         if (!local_.contains(uid))
             deletions_.append(uid);
-    for (auto task = local_.cbegin(); task != local_.cend(); ++task) {
-        const auto known = calendar_->items.find(task.key());
-        if (known == calendar_->items.end())
-            creations_.append(task.key());
-        else if (!(TaskElement::Read(task.value()) == known->second.agreed))
-            edits_.append(task.key());
-    }
-    SendDeletions();
+    const QList<QString> uids = local_.keys();
+    Sliced(
+        uids.size(),
+        [this, uids](qsizetype i) {
+            const auto task = local_.constFind(uids[i]);
+            if (task == local_.cend())
+                return; // removed meanwhile: the next run sends the deletion
+            const auto known = calendar_->items.find(task.key());
+            if (known == calendar_->items.end())
+                creations_.append(task.key());
+            else if (!(TaskElement::Read(task.value()) == known->second.agreed))
+                edits_.append(task.key());
+        },
+        [this] { SendDeletions(); });
 }
 
 void TCalendarSync::SendDeletions() {
@@ -146,6 +180,8 @@ void TCalendarSync::SendCreations() {
     std::deque<TJobFactory> jobs;
     for (const QString& uid : std::as_const(creations_)) {
         jobs.push_back([this, uid]() -> TDavJob* {
+            if (!local_.contains(uid))
+                return nullptr; // removed meanwhile, never sent
             const TTaskValues values = LocalValues(uid);
             const TICalendarObject object =
                 VTodoMapping::NewObject(uid, values, clock_.Now().toUTC());
@@ -157,7 +193,7 @@ void TCalendarSync::SendCreations() {
                     return Abort(job->Error());
                 Safely([&] {
                     const TTaskValues agreed = VTodoMapping::Read(object);
-                    if (!(agreed == values))
+                    if (!(agreed == values) && local_.contains(uid))
                         TaskElement::Write(local_.value(uid), agreed,
                                            TaskFields::Differing(agreed, values));
                     calendar_->items[uid] = {HrefOf(job->Url()), job->ETag(), agreed};
@@ -181,9 +217,9 @@ void TCalendarSync::FetchEdits() {
                         : ItemUrl(uid));
     }
     Fetch(urls, [this, uids](const QList<TDavFetchedItem>& items) {
-        for (qsizetype i = 0; i < items.size() && !aborted_; ++i)
-            Merge(uids[i], items[i]);
-        SendUploads([this] { AskChanges(); });
+        Sliced(
+            items.size(), [this, uids, items](qsizetype i) { Merge(uids[i], items[i]); },
+            [this] { SendUploads([this] { AskChanges(); }); });
     });
 }
 
@@ -260,27 +296,29 @@ void TCalendarSync::RemoveVanished() {
 
 void TCalendarSync::FetchServerChanges() {
     Fetch(toFetch_, [this](const QList<TDavFetchedItem>& items) {
-        for (const TDavFetchedItem& item : items) {
-            if (aborted_ || item.status != 200)
-                continue; // gone again: the next run hears of it
-            Safely([&] {
-                const TICalendarObject object =
-                    TICalendarObject::Parse(item.data, item.url.toDisplayString());
-                const TICalendarComponent* task = object.Task();
-                const TICalendarProperty* uid = task ? task->FindProperty("UID") : nullptr;
-                if (!uid)
-                    return; // an event or a note: none of the tab's
-                if (local_.contains(uid->Text()))
-                    Merge(uid->Text(), item);
-                else if (!calendar_->items.contains(uid->Text()))
-                    TakeNew(uid->Text(), object, item);
-            });
-        }
-        SendUploads([this] { Complete(); });
+        Sliced(
+            items.size(), [this, items](qsizetype i) { TakeFetched(items[i]); },
+            [this] { SendUploads([this] { Complete(); }); });
     });
 }
 
+void TCalendarSync::TakeFetched(const TDavFetchedItem& item) {
+    if (item.status != 200)
+        return; // gone again: the next run hears of it
+    const TICalendarObject object = TICalendarObject::Parse(item.data, item.url.toDisplayString());
+    const TICalendarComponent* task = object.Task();
+    const TICalendarProperty* uid = task ? task->FindProperty("UID") : nullptr;
+    if (!uid)
+        return; // an event or a note: none of the tab's
+    if (local_.contains(uid->Text()))
+        Merge(uid->Text(), item);
+    else if (!calendar_->items.contains(uid->Text()))
+        TakeNew(uid->Text(), object, item);
+}
+
 void TCalendarSync::Merge(const QString& uid, const TDavFetchedItem& fetched) {
+    if (!local_.contains(uid))
+        return; // removed here meanwhile: the next run sends the deletion
     Safely([&] {
         const QDateTime now = clock_.Now().toUTC();
         if (fetched.status != 200) {
@@ -352,9 +390,10 @@ void TCalendarSync::SendUploads(std::function<void()> then) {
         for (const auto& retry : retries)
             urls.append(retry.second);
         Fetch(urls, [this, retries, then](const QList<TDavFetchedItem>& items) {
-            for (qsizetype i = 0; i < items.size() && !aborted_; ++i)
-                Merge(retries[i].first, items[i]);
-            SendUploads(then);
+            Sliced(
+                items.size(),
+                [this, retries, items](qsizetype i) { Merge(retries[i].first, items[i]); },
+                [this, then] { SendUploads(then); });
         });
     });
 }
@@ -389,13 +428,36 @@ void TCalendarSync::Complete() {
                       edits_.isEmpty() && toFetch_.isEmpty() && vanished_.isEmpty() &&
                       counts_.uploaded == 0 && files_.Tasks().Generation() == savedGeneration_;
     if (!idle)
-        Checkpoint();
+        return Checkpoint([this] { Finish(); });
+    AfterSaves([this] { Finish(); });
+}
+
+void TCalendarSync::Finish() {
+    Listen(false);
     counts_.requests = transport_.RequestCount() - requestsAtStart_;
     if (aborted_)
         return emit finished();
     if (held_ > 0)
         emit removalsHeld(held_);
     emit finished();
+}
+
+void TCalendarSync::Sliced(qsizetype count, std::function<void(qsizetype)> step,
+                           std::function<void()> then, qsizetype from) {
+    QElapsedTimer slice;
+    slice.start();
+    for (qsizetype i = from; i < count; ++i) {
+        if (aborted_)
+            return Complete();
+        if (slice.elapsed() >= kSliceMilliseconds) {
+            QTimer::singleShot(0, this, [=, this] { Sliced(count, step, then, i); });
+            return;
+        }
+        Safely([&] { step(i); });
+    }
+    if (aborted_)
+        return Complete();
+    Safely(then);
 }
 
 void TCalendarSync::RunAll(std::deque<TJobFactory> jobs, std::function<void()> then) {
@@ -413,7 +475,7 @@ void TCalendarSync::StartMore() {
         TDavJob* job = nullptr;
         Safely([&] { job = make(); });
         if (!job)
-            break;
+            continue;
         ++inFlight_;
         connect(job, &TDavJob::finished, this, [this, job] {
             --inFlight_;
@@ -450,19 +512,108 @@ void TCalendarSync::Abort(const QString& message) {
     Abort(error);
 }
 
-void TCalendarSync::Checkpoint() {
+void TCalendarSync::Checkpoint(std::function<void()> then) {
     sinceCheckpoint_ = 0;
-    // The task file first: the state never names a task the file lacks.
+    // A save under way may have taken its copies before the changes this
+    // one is for: another follows it.
+    if (saving_) {
+        saveAgain_ = true;
+        if (then)
+            afterNextSave_.push_back(std::move(then));
+        return;
+    }
+    if (then)
+        afterSave_.push_back(std::move(then));
+    StartSave();
+}
+
+void TCalendarSync::AfterSaves(std::function<void()> then) {
+    if (!saving_)
+        return Safely(then);
+    (saveAgain_ ? afterNextSave_ : afterSave_).push_back(std::move(then));
+}
+
+void TCalendarSync::StartSave() {
+    // Both copies are taken here, at one moment, on the documents' thread;
+    // the worker writes the task file first: the state never names a task
+    // the file lacks.
+    std::optional<TTasksSnapshot> tasks;
+    std::optional<TSyncState::TSnapshot> state;
+    QString failure;
     try {
         if (files_.Tasks().Generation() != savedGeneration_) {
-            files_.SaveTasks();
+            tasks = files_.TakeTasksSnapshot();
             savedGeneration_ = files_.Tasks().Generation();
         }
-        state_.Save();
+        state = state_.TakeSnapshot();
     } catch (const TError& error) {
-        if (!aborted_) {
-            aborted_ = true;
-            error_.message = error.message();
-        }
+        failure = error.message();
+    }
+    saving_ = true;
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        SaveEnded(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [tasks = std::move(tasks), state = std::move(state), failure]() -> QString {
+            if (!failure.isEmpty())
+                return failure;
+            try {
+                if (tasks)
+                    tasks->Write();
+                state->Write();
+                return {};
+            } catch (const TError& error) {
+                return error.message();
+            }
+        }));
+}
+
+void TCalendarSync::SaveEnded(const QString& failure) {
+    saving_ = false;
+    if (!failure.isEmpty() && !aborted_) {
+        aborted_ = true;
+        error_.message = failure;
+    }
+    std::vector<std::function<void()>> waiting = std::exchange(afterSave_, {});
+    if (std::exchange(saveAgain_, false)) {
+        afterSave_ = std::exchange(afterNextSave_, {});
+        StartSave();
+    }
+    for (const std::function<void()>& then : waiting)
+        Safely(then);
+}
+
+void TCalendarSync::Listen(bool on) {
+    if (on == listening_)
+        return;
+    listening_ = on;
+    if (on)
+        files_.Tasks().AddListener(this);
+    else
+        files_.Tasks().RemoveListener(this);
+}
+
+void TCalendarSync::ItemRemoving(pugi::xml_node collection, pugi::xml_node item) {
+    if (collection != taskData_)
+        return;
+    unread_.erase(item.internal_object());
+    const std::optional<std::string_view> uid = PresentText(item, "UID");
+    if (!uid || uid->empty())
+        return;
+    const auto task = local_.find(QString::fromUtf8(uid->data(), qsizetype(uid->size())));
+    if (task != local_.end() && task->Element() == item)
+        local_.erase(task);
+}
+
+void TCalendarSync::TreeReplaced() {
+    local_.clear();
+    unread_.clear();
+    taskData_ = {};
+    if (!aborted_) {
+        aborted_ = true;
+        error_.message = QStringLiteral(
+            "The task file was loaded again during the sync; the next sync takes it up.");
     }
 }
