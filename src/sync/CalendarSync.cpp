@@ -35,6 +35,15 @@ QString HrefOf(const QUrl& url) {
 
 } // namespace
 
+// The server's listing, matched step by step to the objects known here.
+struct TCalendarSync::TListingSeen {
+    QList<TDavItemVersion> present;
+    QList<QUrl> removed;
+    bool complete = false;
+    QHash<QString, QString> uidOfHref;
+    QSet<QString> listed;
+};
+
 TCalendarSync::TCalendarSync(TDavTransport& transport, TDataFiles& files, TSyncState& state,
                              const TClock& clock, TSettings settings, QObject* parent)
     : QObject(parent), transport_(transport), files_(files), state_(state), clock_(clock),
@@ -239,29 +248,47 @@ void TCalendarSync::AskChanges() {
 void TCalendarSync::TakeChanges(const TDavChangesJob& changes) {
     nextSyncToken_ = changes.SyncToken();
     nextCtag_ = changes.CTag();
-    QHash<QString, QString> uidOfHref;
+    // A listing may name thousands of objects: it is matched to the known
+    // ones a slice at a time.
+    auto seen = std::make_shared<TListingSeen>();
+    seen->present = changes.Present();
+    seen->removed = changes.Removed();
+    seen->complete = changes.Complete();
+    QList<QString> known;
+    known.reserve(qsizetype(calendar_->items.size()));
     for (const auto& [uid, item] : calendar_->items)
-        uidOfHref.insert(DavHrefKey(HrefUrl(settings_.calendar, item.href)), uid);
+        known.append(uid);
+    Sliced(
+        known.size(),
+        [this, seen, known](qsizetype i) {
+            const TSyncedItem& item = calendar_->items.at(known[i]);
+            seen->uidOfHref.insert(DavHrefKey(HrefUrl(settings_.calendar, item.href)), known[i]);
+        },
+        [this, seen] {
+            Sliced(
+                seen->present.size(),
+                [this, seen](qsizetype i) {
+                    const TDavItemVersion& version = seen->present[i];
+                    const QString key = DavHrefKey(version.url);
+                    seen->listed.insert(key);
+                    const QString uid = seen->uidOfHref.value(key);
+                    if (uid.isEmpty() || calendar_->items.at(uid).etag != version.etag)
+                        toFetch_.append(version.url);
+                },
+                [this, seen] { TakeGone(*seen); });
+        });
+}
 
-    QSet<QString> listed;
-    for (const TDavItemVersion& version : changes.Present()) {
-        const QString key = DavHrefKey(version.url);
-        listed.insert(key);
-        const QString uid = uidOfHref.value(key);
-        if (uid.isEmpty() || calendar_->items.at(uid).etag != version.etag)
-            toFetch_.append(version.url);
-    }
+void TCalendarSync::TakeGone(const TListingSeen& seen) {
     toFetch_ += restore_;
-
     QList<QString> gone;
-    for (const QUrl& url : changes.Removed())
-        if (const QString uid = uidOfHref.value(DavHrefKey(url)); !uid.isEmpty())
+    for (const QUrl& url : seen.removed)
+        if (const QString uid = seen.uidOfHref.value(DavHrefKey(url)); !uid.isEmpty())
             gone.append(uid);
-    if (changes.Complete())
-        for (auto known = uidOfHref.cbegin(); known != uidOfHref.cend(); ++known)
-            if (!listed.contains(known.key()))
+    if (seen.complete)
+        for (auto known = seen.uidOfHref.cbegin(); known != seen.uidOfHref.cend(); ++known)
+            if (!seen.listed.contains(known.key()))
                 gone.append(known.value());
-
     for (const QString& uid : std::as_const(gone)) {
         if (!local_.contains(uid)) {
             calendar_->items.erase(uid);

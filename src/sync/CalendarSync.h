@@ -92,6 +92,8 @@ private:
     void FetchEdits();
     void AskChanges();
     void TakeChanges(const TDavChangesJob& changes);
+    struct TListingSeen;
+    void TakeGone(const TListingSeen& seen);
     void RemoveVanished();
     void FetchServerChanges();
     void TakeFetched(const TDavFetchedItem& item);
