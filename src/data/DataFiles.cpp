@@ -2,6 +2,7 @@
 
 #include "util/Clock.h"
 #include "util/Error.h"
+#include "util/SaveOrder.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,7 @@ TDataPaths TDataPaths::InFolder(const QString& folder) {
 }
 
 TDataFiles::TDataFiles(TDataPaths paths, const TClock& clock)
-    : paths_(std::move(paths)), clock_(clock) {}
+    : paths_(std::move(paths)), clock_(clock), tasksOrder_(std::make_shared<TSaveOrder>()) {}
 
 TDataFiles::LoadResult TDataFiles::LoadDataFiles() {
     if (!LoadWithFallback(configuration_, paths_.Configuration, paths_.ConfigurationFallback))
@@ -61,7 +62,24 @@ void TDataFiles::SaveConfiguration() const {
 }
 
 void TDataFiles::SaveTasks() const {
-    tasks_.SaveToFile(paths_.Tasks);
+    tasksOrder_->Write(tasksOrder_->Take(), [this] { tasks_.SaveToFile(paths_.Tasks); });
+}
+
+TTasksSnapshot TDataFiles::TakeTasksSnapshot() const {
+    if (!tasks_.IsLoaded())
+        throw TError(QStringLiteral("Cannot save \"%1\": nothing was loaded.").arg(paths_.Tasks));
+    TTasksSnapshot snapshot;
+    snapshot.path_ = paths_.Tasks;
+    // The file written last is about as long as the text now.
+    const qint64 lastSize = QFileInfo(paths_.Tasks).size();
+    snapshot.text_ = tasks_.SaveToText(size_t(lastSize + lastSize / 8));
+    snapshot.ticket_ = tasksOrder_->Take();
+    snapshot.order_ = tasksOrder_;
+    return snapshot;
+}
+
+void TTasksSnapshot::Write() const {
+    order_->Write(ticket_, [this] { TXMLDocument::SaveTextToFile(path_, text_); });
 }
 
 void SeedTaskCategories(TXMLToDoDataType tasks, TXMLDataType configuration) {

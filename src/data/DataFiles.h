@@ -4,8 +4,27 @@
 #include "data/ToDoU.h"
 
 #include <QString>
+#include <memory>
+#include <string>
 
 class TClock;
+class TSaveOrder;
+
+// The task file's text taken at one moment, written later on any thread:
+// a save of thousands of tasks whose writing need not hold up the window.
+// It never replaces a text taken after it.
+class TTasksSnapshot final {
+public:
+    // Raises TError naming the file; the old file stays whole on failure.
+    void Write() const;
+
+private:
+    friend class TDataFiles;
+    QString path_;
+    std::string text_;
+    quint64 ticket_ = 0;
+    std::shared_ptr<TSaveOrder> order_;
+};
 
 // Where the two data files and their fallbacks live: the folder of the
 // executable, whatever the working folder.
@@ -38,6 +57,9 @@ public:
     // file and the document as they were.
     void SaveConfiguration() const;
     void SaveTasks() const;
+    // The task document's text now, for writing on another thread; only
+    // reads the document, so it runs on the document's thread.
+    TTasksSnapshot TakeTasksSnapshot() const;
 
     TDataDocument& Configuration() { return configuration_; }
     TToDoDocument& Tasks() { return tasks_; }
@@ -52,6 +74,7 @@ private:
     TDataDocument configuration_;
     TToDoDocument tasks_;
     const TClock& clock_;
+    std::shared_ptr<TSaveOrder> tasksOrder_;
 };
 
 // Gives an empty category list of the task document the default

@@ -107,8 +107,8 @@ QString CheckLimits(pugi::xml_node root) {
     while (node) {
         const pugi::xml_node_type type = node.type();
         // Elements hold the texts that come first in them.
-        if ((type == pugi::node_element || type == pugi::node_pcdata ||
-             type == pugi::node_cdata || type == pugi::node_comment) &&
+        if ((type == pugi::node_element || type == pugi::node_pcdata || type == pugi::node_cdata ||
+             type == pugi::node_comment) &&
             std::strlen(node.value()) > kMaxTextLength)
             return QStringLiteral("it holds a text longer than %1 MB").arg(kMaxTextLength >> 20);
         if (node.first_child()) {
@@ -201,7 +201,8 @@ void TXMLDocument::LoadFromText(std::string_view text, const QString& sourceName
 
 void TXMLDocument::LoadFromOwnedBuffer(void* buffer, size_t size, const QString& sourceName) {
     auto tree = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result result = tree->load_buffer_inplace_own(buffer, size, kParseOptions);
+    const pugi::xml_parse_result result =
+        tree->load_buffer_inplace_own(buffer, size, kParseOptions);
     QString problem;
     if (!result)
         problem = QStringLiteral("it is not well-formed XML (%1 at byte %2)")
@@ -278,10 +279,11 @@ void TXMLDocument::SaveToFile(const QString& path) const {
         throw TError(QStringLiteral("Cannot save \"%1\": %2").arg(fullPath, file.errorString()));
 }
 
-std::string TXMLDocument::SaveToText() const {
+std::string TXMLDocument::SaveToText(size_t expectedSize) const {
     std::string text;
     if (!IsLoaded())
         return text;
+    text.reserve(expectedSize);
     CrLfWriter writer([&text](const char* data, size_t size) {
         text.append(data, size);
         return true;
@@ -290,4 +292,18 @@ std::string TXMLDocument::SaveToText() const {
                         pugi::encoding_utf8);
     writer.Finish();
     return text;
+}
+
+void TXMLDocument::SaveTextToFile(const QString& path, std::string_view text) {
+    const QString fullPath = NativePath(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw TError(QStringLiteral("Cannot save \"%1\": %2").arg(fullPath, file.errorString()));
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw TError(QStringLiteral("Cannot save \"%1\": %2").arg(fullPath, reason));
+    }
+    if (!file.commit())
+        throw TError(QStringLiteral("Cannot save \"%1\": %2").arg(fullPath, file.errorString()));
 }

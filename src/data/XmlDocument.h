@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <pugixml.hpp>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,8 +49,13 @@ public:
     // Raises TError naming the full path and the system's reason. On
     // failure the old file is left whole.
     void SaveToFile(const QString& path) const;
-    // The exact bytes SaveToFile writes.
-    std::string SaveToText() const;
+    // The exact bytes SaveToFile writes. Room for `expectedSize` bytes is
+    // made at once: growing a text of megabytes step by step costs more
+    // than writing it.
+    std::string SaveToText(size_t expectedSize = 0) const;
+    // Writes such bytes as SaveToFile does, so that the tree is read on its
+    // own thread and the file written on another. Safe on any thread.
+    static void SaveTextToFile(const QString& path, std::string_view text);
 
     bool IsLoaded() const { return bool(RootElement()); }
     const std::string& RootName() const { return rootName_; }

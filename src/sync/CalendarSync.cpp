@@ -9,6 +9,11 @@
 #include "util/Clock.h"
 #include "util/Error.h"
 
+#include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace {
 
 // Work done between two saves of the task file and the sync state: a kill
@@ -16,6 +21,9 @@ namespace {
 constexpr int kCheckpointEvery = 200;
 // Rounds of fetch, merge and store for objects that keep changing meanwhile.
 constexpr int kUploadRounds = 3;
+// How long a loop over tasks keeps the window's thread before it lets the
+// window's events through.
+constexpr qint64 kSliceMilliseconds = 5;
 
 QUrl HrefUrl(const QUrl& calendar, const QString& href) {
     return calendar.resolved(QUrl::fromEncoded(href.toUtf8()));
@@ -27,12 +35,23 @@ QString HrefOf(const QUrl& url) {
 
 } // namespace
 
+// The server's listing, matched step by step to the objects known here.
+struct TCalendarSync::TListingSeen {
+    QList<TDavItemVersion> present;
+    QList<QUrl> removed;
+    bool complete = false;
+    QHash<QString, QString> uidOfHref;
+    QSet<QString> listed;
+};
+
 TCalendarSync::TCalendarSync(TDavTransport& transport, TDataFiles& files, TSyncState& state,
                              const TClock& clock, TSettings settings, QObject* parent)
     : QObject(parent), transport_(transport), files_(files), state_(state), clock_(clock),
       settings_(std::move(settings)) {}
 
-TCalendarSync::~TCalendarSync() = default;
+TCalendarSync::~TCalendarSync() {
+    Listen(false);
+}
 
 template <class Work> void TCalendarSync::Safely(Work work) {
     try {
@@ -45,8 +64,6 @@ template <class Work> void TCalendarSync::Safely(Work work) {
 void TCalendarSync::Start(int allowedRemovals) {
     allowedRemovals_ = allowedRemovals;
     local_.clear();
-    uidOfElement_.clear();
-    changedTasks_ = false;
     deletions_.clear();
     creations_.clear();
     edits_.clear();
@@ -65,12 +82,17 @@ void TCalendarSync::Start(int allowedRemovals) {
     counts_ = {};
     completed_ = false;
     requestsAtStart_ = transport_.RequestCount();
+    changedTasks_ = false;
     calendar_ = &state_.Calendar(settings_.calendar.toString());
     // Where change detection stands until the server tells more: a run
     // that stops early keeps it.
     nextSyncToken_ = calendar_->syncToken;
     nextCtag_ = calendar_->ctag;
-    Safely([this] { Prepare(); });
+    Safely([this] {
+        taskData_ = TaskData().Element();
+        Listen(true);
+        Prepare();
+    });
 }
 
 TXMLTaskDataType TCalendarSync::TaskData() const {
@@ -79,24 +101,6 @@ TXMLTaskDataType TCalendarSync::TaskData() const {
 
 TTaskValues TCalendarSync::LocalValues(const QString& uid) const {
     return TaskElement::Read(local_.value(uid));
-}
-
-void TCalendarSync::Hold(const QString& uid, const TXMLToDoType& task) {
-    local_.insert(uid, task);
-    uidOfElement_.insert(task.Element().internal_object(), uid);
-}
-
-void TCalendarSync::ForgetTask(pugi::xml_node element) {
-    const QString uid = uidOfElement_.take(element.internal_object());
-    if (!uid.isEmpty())
-        local_.remove(uid);
-}
-
-void TCalendarSync::ForgetAllTasks() {
-    local_.clear();
-    uidOfElement_.clear();
-    Abort(QStringLiteral("The task file was read again while Tasklume synced it; the next "
-                         "sync starts over."));
 }
 
 void TCalendarSync::AnnounceChanges() {
@@ -114,40 +118,62 @@ QUrl TCalendarSync::ItemUrl(const QString& uid) const {
 void TCalendarSync::Prepare() {
     // Every task gets its UID, and so its address, before anything is sent:
     // a run killed after a PUT finds the object again by it.
-    const TXMLTaskDataType tasks = TaskData();
-    bool named = false;
+    auto tasks = std::make_shared<const std::vector<pugi::xml_node>>(TaskData().Items());
+    unread_.clear();
+    for (const pugi::xml_node task : *tasks)
+        unread_.insert(task.internal_object());
     tabSize_ = 0;
-    for (int i = 0; i < tasks.Count(); ++i) {
-        const TXMLToDoType task = tasks.ToDo(i);
-        if (task.Tab() != settings_.tab)
-            continue;
-        ++tabSize_;
-        QString uid = task.Uid();
-        if (uid.isEmpty()) {
-            uid = VTodoMapping::NewUid();
-            task.SetUid(uid);
-            named = true;
-        }
-        Hold(uid, task);
-    }
-    if (named)
-        files_.SaveTasks();
-    savedGeneration_ = files_.Tasks().Generation();
+    named_ = false;
+    Sliced(
+        qsizetype(tasks->size()), [this, tasks](qsizetype i) { ReadTask((*tasks)[size_t(i)]); },
+        [this] {
+            unread_.clear();
+            if (named_)
+                return Checkpoint([this] { FindChanges(); });
+            savedGeneration_ = files_.Tasks().Generation();
+            FindChanges();
+        });
+}
 
+void TCalendarSync::ReadTask(pugi::xml_node element) {
+    if (unread_.erase(element.internal_object()) == 0)
+        return; // removed since the run began
+    const TXMLToDoType task(element, &files_.Tasks());
+    if (task.Tab() != settings_.tab)
+        return;
+    ++tabSize_;
+    QString uid = task.Uid();
+    if (uid.isEmpty()) {
+        uid = VTodoMapping::NewUid();
+        task.SetUid(uid);
+        named_ = true;
+    }
+    local_.insert(uid, task);
+}
+
+void TCalendarSync::FindChanges() {
     for (const auto& [uid, item] : calendar_->items)
         if (!local_.contains(uid))
             deletions_.append(uid);
-    for (auto task = local_.cbegin(); task != local_.cend(); ++task) {
-        const auto known = calendar_->items.find(task.key());
-        if (known == calendar_->items.end())
-            creations_.append(task.key());
-        else if (!(TaskElement::Read(task.value()) == known->second.agreed))
-            edits_.append(task.key());
-    }
-    if (settings_.onlyIfChangedHere && deletions_.isEmpty() && creations_.isEmpty() &&
-        edits_.isEmpty())
-        return Complete();
-    SendDeletions();
+    const QList<QString> uids = local_.keys();
+    Sliced(
+        uids.size(),
+        [this, uids](qsizetype i) {
+            const auto task = local_.constFind(uids[i]);
+            if (task == local_.cend())
+                return; // removed meanwhile: the next run sends the deletion
+            const auto known = calendar_->items.find(task.key());
+            if (known == calendar_->items.end())
+                creations_.append(task.key());
+            else if (!(TaskElement::Read(task.value()) == known->second.agreed))
+                edits_.append(task.key());
+        },
+        [this] {
+            if (settings_.onlyIfChangedHere && deletions_.isEmpty() && creations_.isEmpty() &&
+                edits_.isEmpty())
+                return Complete();
+            SendDeletions();
+        });
 }
 
 void TCalendarSync::SendDeletions() {
@@ -179,7 +205,7 @@ void TCalendarSync::SendCreations() {
     for (const QString& uid : std::as_const(creations_)) {
         jobs.push_back([this, uid]() -> TDavJob* {
             if (!local_.contains(uid))
-                return nullptr; // removed here meanwhile
+                return nullptr; // removed meanwhile, never sent
             const TTaskValues values = LocalValues(uid);
             const TICalendarObject object =
                 VTodoMapping::NewObject(uid, values, clock_.Now().toUTC());
@@ -217,10 +243,12 @@ void TCalendarSync::FetchEdits() {
                         : ItemUrl(uid));
     }
     Fetch(urls, [this, uids](const QList<TDavFetchedItem>& items) {
-        for (qsizetype i = 0; i < items.size() && !aborted_; ++i)
-            Merge(uids[i], items[i]);
-        AnnounceChanges();
-        SendUploads([this] { AskChanges(); });
+        Sliced(
+            items.size(), [this, uids, items](qsizetype i) { Merge(uids[i], items[i]); },
+            [this] {
+                AnnounceChanges();
+                SendUploads([this] { AskChanges(); });
+            });
     });
 }
 
@@ -240,29 +268,47 @@ void TCalendarSync::AskChanges() {
 void TCalendarSync::TakeChanges(const TDavChangesJob& changes) {
     nextSyncToken_ = changes.SyncToken();
     nextCtag_ = changes.CTag();
-    QHash<QString, QString> uidOfHref;
+    // A listing may name thousands of objects: it is matched to the known
+    // ones a slice at a time.
+    auto seen = std::make_shared<TListingSeen>();
+    seen->present = changes.Present();
+    seen->removed = changes.Removed();
+    seen->complete = changes.Complete();
+    QList<QString> known;
+    known.reserve(qsizetype(calendar_->items.size()));
     for (const auto& [uid, item] : calendar_->items)
-        uidOfHref.insert(DavHrefKey(HrefUrl(settings_.calendar, item.href)), uid);
+        known.append(uid);
+    Sliced(
+        known.size(),
+        [this, seen, known](qsizetype i) {
+            const TSyncedItem& item = calendar_->items.at(known[i]);
+            seen->uidOfHref.insert(DavHrefKey(HrefUrl(settings_.calendar, item.href)), known[i]);
+        },
+        [this, seen] {
+            Sliced(
+                seen->present.size(),
+                [this, seen](qsizetype i) {
+                    const TDavItemVersion& version = seen->present[i];
+                    const QString key = DavHrefKey(version.url);
+                    seen->listed.insert(key);
+                    const QString uid = seen->uidOfHref.value(key);
+                    if (uid.isEmpty() || calendar_->items.at(uid).etag != version.etag)
+                        toFetch_.append(version.url);
+                },
+                [this, seen] { TakeGone(*seen); });
+        });
+}
 
-    QSet<QString> listed;
-    for (const TDavItemVersion& version : changes.Present()) {
-        const QString key = DavHrefKey(version.url);
-        listed.insert(key);
-        const QString uid = uidOfHref.value(key);
-        if (uid.isEmpty() || calendar_->items.at(uid).etag != version.etag)
-            toFetch_.append(version.url);
-    }
+void TCalendarSync::TakeGone(const TListingSeen& seen) {
     toFetch_ += restore_;
-
     QList<QString> gone;
-    for (const QUrl& url : changes.Removed())
-        if (const QString uid = uidOfHref.value(DavHrefKey(url)); !uid.isEmpty())
+    for (const QUrl& url : seen.removed)
+        if (const QString uid = seen.uidOfHref.value(DavHrefKey(url)); !uid.isEmpty())
             gone.append(uid);
-    if (changes.Complete())
-        for (auto known = uidOfHref.cbegin(); known != uidOfHref.cend(); ++known)
-            if (!listed.contains(known.key()))
+    if (seen.complete)
+        for (auto known = seen.uidOfHref.cbegin(); known != seen.uidOfHref.cend(); ++known)
+            if (!seen.listed.contains(known.key()))
                 gone.append(known.value());
-
     for (const QString& uid : std::as_const(gone)) {
         if (!local_.contains(uid)) {
             calendar_->items.erase(uid);
@@ -296,10 +342,8 @@ void TCalendarSync::RemoveVanished() {
             QueueUpload(uid, object.Serialize(), {}, VTodoMapping::Read(object), ItemUrl(uid));
             continue;
         }
-        const TXMLToDoType task = local_.value(uid);
+        const TXMLToDoType task = local_.take(uid);
         emit removingTask(task);
-        uidOfElement_.remove(task.Element().internal_object());
-        local_.remove(uid);
         RemoveTask(TaskData(), task);
         changedTasks_ = true;
         ++counts_.removedHere;
@@ -309,25 +353,27 @@ void TCalendarSync::RemoveVanished() {
 
 void TCalendarSync::FetchServerChanges() {
     Fetch(toFetch_, [this](const QList<TDavFetchedItem>& items) {
-        for (const TDavFetchedItem& item : items) {
-            if (aborted_ || item.status != 200)
-                continue; // gone again: the next run hears of it
-            Safely([&] {
-                const TICalendarObject object =
-                    TICalendarObject::Parse(item.data, item.url.toDisplayString());
-                const TICalendarComponent* task = object.Task();
-                const TICalendarProperty* uid = task ? task->FindProperty("UID") : nullptr;
-                if (!uid)
-                    return; // an event or a note: none of the tab's
-                if (local_.contains(uid->Text()))
-                    Merge(uid->Text(), item);
-                else if (!calendar_->items.contains(uid->Text()))
-                    TakeNew(uid->Text(), object, item);
+        Sliced(
+            items.size(), [this, items](qsizetype i) { TakeFetched(items[i]); },
+            [this] {
+                AnnounceChanges();
+                SendUploads([this] { Complete(); });
             });
-        }
-        AnnounceChanges();
-        SendUploads([this] { Complete(); });
     });
+}
+
+void TCalendarSync::TakeFetched(const TDavFetchedItem& item) {
+    if (item.status != 200)
+        return; // gone again: the next run hears of it
+    const TICalendarObject object = TICalendarObject::Parse(item.data, item.url.toDisplayString());
+    const TICalendarComponent* task = object.Task();
+    const TICalendarProperty* uid = task ? task->FindProperty("UID") : nullptr;
+    if (!uid)
+        return; // an event or a note: none of the tab's
+    if (local_.contains(uid->Text()))
+        Merge(uid->Text(), item);
+    else if (!calendar_->items.contains(uid->Text()))
+        TakeNew(uid->Text(), object, item);
 }
 
 void TCalendarSync::Merge(const QString& uid, const TDavFetchedItem& fetched) {
@@ -368,7 +414,7 @@ void TCalendarSync::TakeNew(const QString& uid, const TICalendarObject& object,
     TaskElement::WriteNew(task, values, clock_.Now(), settings_.defaultSound);
     task.SetTab(settings_.tab);
     task.SetUid(uid);
-    Hold(uid, task);
+    local_.insert(uid, task);
     changedTasks_ = true;
     ++tabSize_;
     calendar_->items[uid] = {HrefOf(fetched.url), fetched.etag, TaskElement::Read(task)};
@@ -406,10 +452,13 @@ void TCalendarSync::SendUploads(std::function<void()> then) {
         for (const auto& retry : retries)
             urls.append(retry.second);
         Fetch(urls, [this, retries, then](const QList<TDavFetchedItem>& items) {
-            for (qsizetype i = 0; i < items.size() && !aborted_; ++i)
-                Merge(retries[i].first, items[i]);
-            AnnounceChanges();
-            SendUploads(then);
+            Sliced(
+                items.size(),
+                [this, retries, items](qsizetype i) { Merge(retries[i].first, items[i]); },
+                [this, then] {
+                    AnnounceChanges();
+                    SendUploads(then);
+                });
         });
     });
 }
@@ -444,14 +493,37 @@ void TCalendarSync::Complete() {
                       edits_.isEmpty() && toFetch_.isEmpty() && vanished_.isEmpty() &&
                       counts_.uploaded == 0 && files_.Tasks().Generation() == savedGeneration_;
     if (!idle)
-        Checkpoint();
-    counts_.requests = transport_.RequestCount() - requestsAtStart_;
+        return Checkpoint([this] { Finish(); });
+    AfterSaves([this] { Finish(); });
+}
+
+void TCalendarSync::Finish() {
+    Listen(false);
     AnnounceChanges();
+    counts_.requests = transport_.RequestCount() - requestsAtStart_;
     if (aborted_)
         return emit finished();
     if (held_ > 0)
         emit removalsHeld(held_);
     emit finished();
+}
+
+void TCalendarSync::Sliced(qsizetype count, std::function<void(qsizetype)> step,
+                           std::function<void()> then, qsizetype from) {
+    QElapsedTimer slice;
+    slice.start();
+    for (qsizetype i = from; i < count; ++i) {
+        if (aborted_)
+            return Complete();
+        if (slice.elapsed() >= kSliceMilliseconds) {
+            QTimer::singleShot(0, this, [=, this] { Sliced(count, step, then, i); });
+            return;
+        }
+        Safely([&] { step(i); });
+    }
+    if (aborted_)
+        return Complete();
+    Safely(then);
 }
 
 void TCalendarSync::RunAll(std::deque<TJobFactory> jobs, std::function<void()> then) {
@@ -469,7 +541,7 @@ void TCalendarSync::StartMore() {
         TDavJob* job = nullptr;
         Safely([&] { job = make(); });
         if (!job)
-            continue; // nothing left to send for it, or the run stopped
+            continue;
         ++inFlight_;
         connect(job, &TDavJob::finished, this, [this, job] {
             --inFlight_;
@@ -507,19 +579,108 @@ void TCalendarSync::Abort(const QString& message) {
     Abort(error);
 }
 
-void TCalendarSync::Checkpoint() {
+void TCalendarSync::Checkpoint(std::function<void()> then) {
     sinceCheckpoint_ = 0;
-    // The task file first: the state never names a task the file lacks.
+    // A save under way may have taken its copies before the changes this
+    // one is for: another follows it.
+    if (saving_) {
+        saveAgain_ = true;
+        if (then)
+            afterNextSave_.push_back(std::move(then));
+        return;
+    }
+    if (then)
+        afterSave_.push_back(std::move(then));
+    StartSave();
+}
+
+void TCalendarSync::AfterSaves(std::function<void()> then) {
+    if (!saving_)
+        return Safely(then);
+    (saveAgain_ ? afterNextSave_ : afterSave_).push_back(std::move(then));
+}
+
+void TCalendarSync::StartSave() {
+    // Both copies are taken here, at one moment, on the documents' thread;
+    // the worker writes the task file first: the state never names a task
+    // the file lacks.
+    std::optional<TTasksSnapshot> tasks;
+    std::optional<TSyncState::TSnapshot> state;
+    QString failure;
     try {
         if (files_.Tasks().Generation() != savedGeneration_) {
-            files_.SaveTasks();
+            tasks = files_.TakeTasksSnapshot();
             savedGeneration_ = files_.Tasks().Generation();
         }
-        state_.Save();
+        state = state_.TakeSnapshot();
     } catch (const TError& error) {
-        if (!aborted_) {
-            aborted_ = true;
-            error_.message = error.message();
-        }
+        failure = error.message();
+    }
+    saving_ = true;
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        SaveEnded(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [tasks = std::move(tasks), state = std::move(state), failure]() -> QString {
+            if (!failure.isEmpty())
+                return failure;
+            try {
+                if (tasks)
+                    tasks->Write();
+                state->Write();
+                return {};
+            } catch (const TError& error) {
+                return error.message();
+            }
+        }));
+}
+
+void TCalendarSync::SaveEnded(const QString& failure) {
+    saving_ = false;
+    if (!failure.isEmpty() && !aborted_) {
+        aborted_ = true;
+        error_.message = failure;
+    }
+    std::vector<std::function<void()>> waiting = std::exchange(afterSave_, {});
+    if (std::exchange(saveAgain_, false)) {
+        afterSave_ = std::exchange(afterNextSave_, {});
+        StartSave();
+    }
+    for (const std::function<void()>& then : waiting)
+        Safely(then);
+}
+
+void TCalendarSync::Listen(bool on) {
+    if (on == listening_)
+        return;
+    listening_ = on;
+    if (on)
+        files_.Tasks().AddListener(this);
+    else
+        files_.Tasks().RemoveListener(this);
+}
+
+void TCalendarSync::ItemRemoving(pugi::xml_node collection, pugi::xml_node item) {
+    if (collection != taskData_)
+        return;
+    unread_.erase(item.internal_object());
+    const std::optional<std::string_view> uid = PresentText(item, "UID");
+    if (!uid || uid->empty())
+        return;
+    const auto task = local_.find(QString::fromUtf8(uid->data(), qsizetype(uid->size())));
+    if (task != local_.end() && task->Element() == item)
+        local_.erase(task);
+}
+
+void TCalendarSync::TreeReplaced() {
+    local_.clear();
+    unread_.clear();
+    taskData_ = {};
+    if (!aborted_) {
+        aborted_ = true;
+        error_.message = QStringLiteral(
+            "The task file was loaded again during the sync; the next sync takes it up.");
     }
 }

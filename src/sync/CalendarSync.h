@@ -14,6 +14,8 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 class TClock;
 class TDataFiles;
@@ -32,7 +34,12 @@ class TDavJob;
 // PUT; the task file is saved before the sync state that refers to it. A
 // run killed at any moment therefore finds its work again and never stores
 // a task twice.
-class TCalendarSync final : public QObject {
+//
+// Nothing of a run holds up the window's thread for long: the files are
+// written on a worker thread, and loops over many tasks run a few
+// milliseconds at a time. The user may change tasks between those slices;
+// a task removed meanwhile is left alone until the next run.
+class TCalendarSync final : public QObject, private TXMLChangeListener {
     Q_OBJECT
 
 public:
@@ -43,7 +50,7 @@ public:
         QString defaultSound;        // for reminders of tasks new to this computer
         int parallelRequests = 4;
         // Runs only when a task of the tab changed here since the last run;
-        // otherwise ends at once without asking the server anything.
+        // otherwise ends without asking the server anything.
         bool onlyIfChangedHere = false;
         // Tasks the server no longer lists are kept here and stored on the
         // server anew, as the user chose after removalsHeld.
@@ -74,37 +81,35 @@ public:
     const TDavReply& Error() const { return error_; }
     const TCounts& Counts() const { return counts_; }
 
-    // The task's element is about to leave the document by someone else's
-    // doing: the run no longer touches it, and a later run sends its
-    // deletion.
-    void ForgetTask(pugi::xml_node element);
-    // The document was replaced as a whole: every task the run held is
-    // gone, and the run stops.
-    void ForgetAllTasks();
-
 signals:
     void finished();
+    // The server no longer lists `count` tasks of the tab: the run removed
+    // none of them and finished. Start(count) removes them.
+    void removalsHeld(int count);
     // The run is about to remove the task from the document, because the
     // server no longer has it.
     void removingTask(const TXMLToDoType& task);
     // The run changed, added or removed tasks of the document.
     void tasksChanged();
-    // The server no longer lists `count` tasks of the tab: the run removed
-    // none of them and finished. Start(count) removes them.
-    void removalsHeld(int count);
 
 private:
     using TJobFactory = std::function<TDavJob*()>;
 
     void Prepare();
+    void ReadTask(pugi::xml_node element);
+    void FindChanges();
     void SendDeletions();
     void SendCreations();
     void FetchEdits();
     void AskChanges();
     void TakeChanges(const TDavChangesJob& changes);
+    struct TListingSeen;
+    void TakeGone(const TListingSeen& seen);
     void RemoveVanished();
     void FetchServerChanges();
+    void TakeFetched(const TDavFetchedItem& item);
     void Complete();
+    void Finish();
 
     // Merges a fetched object into its task; queues its upload when needed.
     void Merge(const QString& uid, const TDavFetchedItem& fetched);
@@ -118,24 +123,41 @@ private:
     void SendUploads(std::function<void()> then);
     void Fetch(const QList<QUrl>& urls, std::function<void(const QList<TDavFetchedItem>&)> then);
 
+    // Runs step(0) to step(count - 1) a few milliseconds at a time, back in
+    // the event loop between slices, then `then`. A step must not keep task
+    // handles across slices: local_ is what stays true.
+    void Sliced(qsizetype count, std::function<void(qsizetype)> step, std::function<void()> then,
+                qsizetype from = 0);
     // Runs the jobs, several at a time; `then` once all ended (not after a
     // failure).
     void RunAll(std::deque<TJobFactory> jobs, std::function<void()> then);
     void StartMore();
     void Abort(const TDavReply& error);
     void Abort(const QString& message);
-    // Saves the task file, then the sync state.
-    void Checkpoint();
+    // Saves the task file, then the sync state, as they are now, on a
+    // worker thread; `then` runs once both are written or the save failed.
+    void Checkpoint(std::function<void()> then = {});
+    // Runs `then` once no save is under way.
+    void AfterSaves(std::function<void()> then);
+    void StartSave();
+    void SaveEnded(const QString& failure);
     // Runs `work`; a TError it raises ends the run.
     template <class Work> void Safely(Work work);
 
     QUrl ItemUrl(const QString& uid) const;
     TTaskValues LocalValues(const QString& uid) const;
-    void Hold(const QString& uid, const TXMLToDoType& task);
-    // Tells the windows of the run's changes to the document, once the
-    // change is complete, before the thread returns to its event loop.
+    // Tells the windows of the run's changes to the document, once a step
+    // of them is complete, before the thread returns to its event loop.
     void AnnounceChanges();
     TXMLTaskDataType TaskData() const;
+
+    // What the user removes during a run leaves local_ at once: its handle
+    // would dangle.
+    void ElementChanged(pugi::xml_node) override {}
+    void ItemAdded(pugi::xml_node, pugi::xml_node) override {}
+    void ItemRemoving(pugi::xml_node collection, pugi::xml_node item) override;
+    void TreeReplaced() override;
+    void Listen(bool on);
 
     TDavTransport& transport_;
     TDataFiles& files_;
@@ -146,8 +168,10 @@ private:
 
     int allowedRemovals_ = 0;
     QHash<QString, TXMLToDoType> local_; // the tab's tasks by UID
-    QHash<const void*, QString> uidOfElement_;
-    bool changedTasks_ = false; // since the last AnnounceChanges
+    pugi::xml_node taskData_;
+    bool listening_ = false;
+    std::unordered_set<pugi::xml_node_struct*> unread_; // tasks Prepare has still to read
+    bool named_ = false;
     int tabSize_ = 0;
     QList<QString> deletions_, creations_, edits_;
     QList<QString> conflicts_; // stored as new, but the server had them
@@ -160,6 +184,7 @@ private:
     int held_ = 0;
     bool completed_ = false;
     QString nextSyncToken_, nextCtag_;
+    bool changedTasks_ = false; // since the last AnnounceChanges
 
     std::deque<TJobFactory> pending_;
     int inFlight_ = 0;
@@ -167,6 +192,9 @@ private:
     bool aborted_ = false;
     int sinceCheckpoint_ = 0;
     quint64 savedGeneration_ = 0;
+    bool saving_ = false;
+    bool saveAgain_ = false;
+    std::vector<std::function<void()>> afterSave_, afterNextSave_;
     int requestsAtStart_ = 0;
     TDavReply error_;
     TCounts counts_;

@@ -25,6 +25,30 @@ bool TokenRefused(const TDavReply& reply) {
     return reply.status == 403 || (reply.status == 409 && reply.body.contains("valid-sync-token"));
 }
 
+struct TListing {
+    QList<TDavItemVersion> present;
+    QList<QUrl> removed;
+    QString syncToken;
+};
+
+TListing ReadListing(const QUrl& calendar, const TDavMultistatus& answer) {
+    TListing listing;
+    listing.syncToken = answer.syncToken;
+    const QString self = DavHrefKey(calendar);
+    for (const TDavResponse& response : answer.responses) {
+        const QUrl url = DavResolveHref(calendar, response.href);
+        // An object elsewhere is none of this calendar's.
+        if (!url.isValid() || DavHrefKey(url) == self || !url.path().startsWith(calendar.path()))
+            continue;
+        if (response.status == 404) {
+            listing.removed.append(url);
+        } else if (const TDavProperty* etag = response.Find(Name(kDav, "getetag"))) {
+            listing.present.append({url, etag->text.trimmed().toUtf8()});
+        }
+    }
+    return listing;
+}
+
 } // namespace
 
 TDavChangesJob::TDavChangesJob(TDavTransport& transport, QUrl calendar, TSince since,
@@ -48,10 +72,7 @@ void TDavChangesJob::Report(const QString& token) {
             return FailWithStatus(reply,
                                   QStringLiteral("Asking %1 for changes").arg(calendar_.host()));
         complete_ = token.isEmpty();
-        ParseMultistatus(reply, [this](const TDavMultistatus& answer) {
-            syncToken_ = answer.syncToken;
-            ReadItems(answer);
-        });
+        ReadItems(reply, true);
     });
 }
 
@@ -87,22 +108,21 @@ void TDavChangesJob::ListEtags() {
             return FailWithStatus(reply,
                                   QStringLiteral("Listing the tasks of %1").arg(calendar_.host()));
         complete_ = true;
-        ParseMultistatus(reply, [this](const TDavMultistatus& answer) { ReadItems(answer); });
+        ReadItems(reply, false);
     });
 }
 
-void TDavChangesJob::ReadItems(const TDavMultistatus& answer) {
-    const QString self = DavHrefKey(calendar_);
-    for (const TDavResponse& response : answer.responses) {
-        const QUrl url = DavResolveHref(calendar_, response.href);
-        // An object elsewhere is none of this calendar's.
-        if (!url.isValid() || DavHrefKey(url) == self || !url.path().startsWith(calendar_.path()))
-            continue;
-        if (response.status == 404) {
-            removed_.append(url);
-        } else if (const TDavProperty* etag = response.Find(Name(kDav, "getetag"))) {
-            present_.append({url, etag->text.trimmed().toUtf8()});
-        }
-    }
-    Succeed();
+void TDavChangesJob::ReadItems(const TDavReply& reply, bool withToken) {
+    ReadMultistatus<TListing>(
+        reply,
+        [calendar = calendar_](const TDavMultistatus& answer) {
+            return ReadListing(calendar, answer);
+        },
+        [this, withToken](TListing listing) {
+            present_ = std::move(listing.present);
+            removed_ = std::move(listing.removed);
+            if (withToken)
+                syncToken_ = std::move(listing.syncToken);
+            Succeed();
+        });
 }

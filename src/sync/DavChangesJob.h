@@ -45,7 +45,8 @@ private:
     void Report(const QString& token);
     void AskCtag();
     void ListEtags();
-    void ReadItems(const TDavMultistatus& answer);
+    // Keeps the objects the answer lists, and its sync token when asked.
+    void ReadItems(const TDavReply& reply, bool withToken);
 
     QUrl calendar_;
     TSince since_;

@@ -3,7 +3,9 @@
 #include "sync/DavMultistatus.h"
 #include "sync/DavTransport.h"
 
+#include <QFutureWatcher>
 #include <QObject>
+#include <QtConcurrent/QtConcurrentRun>
 #include <functional>
 
 // What every CalDAV operation shares: the transport it sends through, its
@@ -27,6 +29,13 @@ protected:
     void Send(const TDavRequest& request, std::function<void(const TDavReply&)> done);
     // Reads a multistatus answer on a worker thread, then calls `done` here.
     void ParseMultistatus(const TDavReply& reply, std::function<void(TDavMultistatus)> done);
+    // Reads a multistatus answer and turns it into what the job keeps with
+    // `read`, both on a worker thread, then calls `done` here: a listing of
+    // thousands of objects takes the window's thread no time. `read` must
+    // use nothing of the job's.
+    template <class Result>
+    void ReadMultistatus(const TDavReply& reply, std::function<Result(const TDavMultistatus&)> read,
+                         std::function<void(Result)> done);
 
     void Succeed();
     void Fail(const TDavReply& reply);
@@ -38,6 +47,30 @@ private:
     TDavTransport& transport_;
     TDavReply error_;
 };
+
+template <class Result>
+void TDavJob::ReadMultistatus(const TDavReply& reply,
+                              std::function<Result(const TDavMultistatus&)> read,
+                              std::function<void(Result)> done) {
+    struct TRead {
+        QString error;
+        Result result;
+    };
+    auto* watcher = new QFutureWatcher<TRead>(this);
+    connect(watcher, &QFutureWatcher<TRead>::finished, this, [this, watcher, done] {
+        TRead answer = watcher->result();
+        watcher->deleteLater();
+        if (!answer.error.isEmpty())
+            return Fail(answer.error);
+        done(std::move(answer.result));
+    });
+    watcher->setFuture(QtConcurrent::run([body = reply.body, read]() -> TRead {
+        const TDavMultistatus answer = DavXml::ParseMultistatus(body);
+        if (!answer.error.isEmpty())
+            return {answer.error, {}};
+        return {{}, read(answer)};
+    }));
+}
 
 namespace DavBody {
 // A PROPFIND body asking for these properties ("{ns}local" names).

@@ -49,17 +49,6 @@ void TSyncEngine::KeepRemovals(int tab) {
     RunTab(tab, settings, 0);
 }
 
-void TSyncEngine::ForgetTask(pugi::xml_node element) {
-    if (current_)
-        current_->ForgetTask(element);
-}
-
-void TSyncEngine::ForgetAllTasks() {
-    queue_.clear();
-    if (current_)
-        current_->ForgetAllTasks();
-}
-
 void TSyncEngine::Next() {
     if (queue_.isEmpty()) {
         // Deleted later: this may run inside the last run's own signal.

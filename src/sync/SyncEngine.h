@@ -42,10 +42,6 @@ public:
     // longer lists and storing them there anew.
     void KeepRemovals(int tab);
 
-    // A task leaves the document by someone else's doing (see
-    // TCalendarSync::ForgetTask); the document was replaced as a whole.
-    void ForgetTask(pugi::xml_node element);
-    void ForgetAllTasks();
 
     const QList<TTabOutcome>& Outcomes() const { return outcomes_; }
     bool Failed() const;

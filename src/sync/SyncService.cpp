@@ -145,20 +145,12 @@ void TSyncService::RunAnswer() {
         engine_->KeepRemovals(answer.tab);
 }
 
+// A run itself drops what leaves the document while it goes on (see
+// TCalendarSync); here a change only brings the next run.
 void TSyncService::ElementChanged(pugi::xml_node) { NoteChangeHere(); }
 void TSyncService::ItemAdded(pugi::xml_node, pugi::xml_node) { NoteChangeHere(); }
-
-void TSyncService::ItemRemoving(pugi::xml_node, pugi::xml_node item) {
-    if (engine_)
-        engine_->ForgetTask(item);
-    NoteChangeHere();
-}
-
-void TSyncService::TreeReplaced() {
-    if (engine_)
-        engine_->ForgetAllTasks();
-    NoteChangeHere();
-}
+void TSyncService::ItemRemoving(pugi::xml_node, pugi::xml_node) { NoteChangeHere(); }
+void TSyncService::TreeReplaced() { NoteChangeHere(); }
 
 void TSyncService::NoteChangeHere() {
     // Called for every element written: a bulk change of thousands of

@@ -1,6 +1,7 @@
 #include "sync/SyncState.h"
 
 #include "util/Error.h"
+#include "util/SaveOrder.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -86,9 +87,39 @@ void ReadCalendar(QXmlStreamReader& xml, TCalendarState& calendar) {
     }
 }
 
+void WriteStateFile(const QString& path, const std::map<QString, TCalendarState>& calendars) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw TError(QStringLiteral("The sync state %1 cannot be written: %2")
+                         .arg(path, file.errorString()));
+    QXmlStreamWriter xml(&file);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("Sync"));
+    for (const auto& [url, calendar] : calendars) {
+        xml.writeStartElement(QStringLiteral("Calendar"));
+        xml.writeAttribute(QStringLiteral("Url"), calendar.url);
+        xml.writeAttribute(QStringLiteral("SyncToken"), calendar.syncToken);
+        xml.writeAttribute(QStringLiteral("CTag"), calendar.ctag);
+        for (const auto& [uid, item] : calendar.items) {
+            xml.writeStartElement(QStringLiteral("Item"));
+            xml.writeAttribute(QStringLiteral("Uid"), uid);
+            xml.writeAttribute(QStringLiteral("Href"), item.href);
+            xml.writeAttribute(QStringLiteral("ETag"), QString::fromUtf8(item.etag));
+            WriteValues(xml, item.agreed);
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    if (xml.hasError() || !file.commit())
+        throw TError(QStringLiteral("The sync state %1 cannot be written: %2")
+                         .arg(path, file.errorString()));
+}
+
 } // namespace
 
-TSyncState::TSyncState(QString path) : path_(std::move(path)) {}
+TSyncState::TSyncState(QString path)
+    : path_(std::move(path)), order_(std::make_shared<TSaveOrder>()) {}
 
 void TSyncState::Load() {
     calendars_.clear();
@@ -120,32 +151,20 @@ void TSyncState::Load() {
 }
 
 void TSyncState::Save() const {
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TError(QStringLiteral("The sync state %1 cannot be written: %2")
-                         .arg(path_, file.errorString()));
-    QXmlStreamWriter xml(&file);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("Sync"));
-    for (const auto& [url, calendar] : calendars_) {
-        xml.writeStartElement(QStringLiteral("Calendar"));
-        xml.writeAttribute(QStringLiteral("Url"), calendar.url);
-        xml.writeAttribute(QStringLiteral("SyncToken"), calendar.syncToken);
-        xml.writeAttribute(QStringLiteral("CTag"), calendar.ctag);
-        for (const auto& [uid, item] : calendar.items) {
-            xml.writeStartElement(QStringLiteral("Item"));
-            xml.writeAttribute(QStringLiteral("Uid"), uid);
-            xml.writeAttribute(QStringLiteral("Href"), item.href);
-            xml.writeAttribute(QStringLiteral("ETag"), QString::fromUtf8(item.etag));
-            WriteValues(xml, item.agreed);
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-    }
-    xml.writeEndDocument();
-    if (xml.hasError() || !file.commit())
-        throw TError(QStringLiteral("The sync state %1 cannot be written: %2")
-                         .arg(path_, file.errorString()));
+    TakeSnapshot().Write();
+}
+
+TSyncState::TSnapshot TSyncState::TakeSnapshot() const {
+    TSnapshot snapshot;
+    snapshot.path_ = path_;
+    snapshot.calendars_ = calendars_;
+    snapshot.ticket_ = order_->Take();
+    snapshot.order_ = order_;
+    return snapshot;
+}
+
+void TSyncState::TSnapshot::Write() const {
+    order_->Write(ticket_, [this] { WriteStateFile(path_, calendars_); });
 }
 
 TCalendarState& TSyncState::Calendar(const QString& url) {

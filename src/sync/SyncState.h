@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QString>
 #include <map>
+#include <memory>
+
+class TSaveOrder;
 
 // What this computer knows of one synced task on the server.
 struct TSyncedItem {
@@ -30,6 +33,22 @@ struct TCalendarState {
 // full listing and a merge of every task.
 class TSyncState final {
 public:
+    // The whole state as it stood when taken, written by Write() on any
+    // thread, so that writing thousands of items holds up no window. It
+    // never replaces a state taken after it.
+    class TSnapshot final {
+    public:
+        // Writes as Save does. Raises TError.
+        void Write() const;
+
+    private:
+        friend class TSyncState;
+        QString path_;
+        std::map<QString, TCalendarState> calendars_;
+        quint64 ticket_ = 0;
+        std::shared_ptr<TSaveOrder> order_;
+    };
+
     explicit TSyncState(QString path);
 
     // Reads the file; a missing file is an empty state. Raises TError for a
@@ -38,6 +57,7 @@ public:
     // Writes the whole state through a temporary file that replaces the old
     // one only when complete. Raises TError.
     void Save() const;
+    TSnapshot TakeSnapshot() const;
 
     TCalendarState& Calendar(const QString& url);
     void Forget(const QString& url);
@@ -48,4 +68,5 @@ public:
 private:
     QString path_;
     std::map<QString, TCalendarState> calendars_;
+    std::shared_ptr<TSaveOrder> order_;
 };

@@ -86,6 +86,32 @@ TEST_F(DataFolder, SavingWritesBothFilesInTheProgramsForm) {
     EXPECT_EQ(folder.Read("Tasks.xml"), kGoodTasks);
 }
 
+// The sync writes copies of the task file on a worker thread while the
+// window may save the file itself: an older copy written last would undo
+// the user's newer edit on disk.
+TEST_F(DataFolder, ACopyOfTheTasksNeverReplacesATextTakenAfterIt) {
+    folder.Write("Data.xml", kGoodConfiguration);
+    folder.Write("Tasks.xml", kGoodTasks);
+    ASSERT_EQ(files.LoadDataFiles(), TDataFiles::LoadResult::Loaded);
+    const TXMLATabType tab = files.Tasks().ToDoData().Tabs().ATab(0);
+
+    tab.SetTitle(QStringLiteral("Copied"));
+    const TTasksSnapshot copied = files.TakeTasksSnapshot();
+    tab.SetTitle(QStringLiteral("Saved later"));
+    files.SaveTasks();
+    copied.Write();
+    EXPECT_EQ(folder.Read("Tasks.xml"),
+              "<ToDoData><Tabs><ATab><Title>Saved later</Title></ATab></Tabs></ToDoData>\r\n");
+
+    tab.SetTitle(QStringLiteral("Copied last"));
+    const TTasksSnapshot newest = files.TakeTasksSnapshot();
+    tab.SetTitle(QStringLiteral("Not saved"));
+    newest.Write();
+    EXPECT_EQ(folder.Read("Tasks.xml"),
+              "<ToDoData><Tabs><ATab><Title>Copied last</Title></ATab></Tabs></ToDoData>\r\n")
+        << "a copy is written as it was taken";
+}
+
 TEST(SeedTaskCategories, AnEmptyListGetsTheDefaultsInOrderAndAFilledOneIsKept) {
     TDataDocument configuration;
     configuration.LoadFromText("<Data><DefaultCategories>"

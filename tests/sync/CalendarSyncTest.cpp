@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
@@ -108,6 +109,44 @@ TEST_F(SyncWithRadicale, ANothingChangedRunAsksOnceAndStoresNothing) {
     ExpectSynced(again);
     EXPECT_EQ(again.counts.requests, 1);
     EXPECT_EQ(again.counts.uploaded + again.counts.downloaded, 0);
+}
+
+// The run returns to the event loop between its steps, and the user may
+// remove tasks there: a removed task's element is gone, and the run must
+// neither read it nor store it, and the next run leaves no trace of it.
+TEST_F(SyncWithRadicale, TasksRemovedWhileARunIsUnderWayAreNeitherStoredNorLeftThere) {
+    auto computer = Computer();
+    constexpr int kTasks = 60;
+    for (int i = 0; i < kTasks; ++i)
+        computer->AddTask(QStringLiteral("Task %1").arg(i))
+            .SetDescription(QStringLiteral("Notes of task %1").arg(i));
+    int removed = 0;
+    const TSyncComputer::TRun run = computer->Sync(0, [&] {
+        // Every third task, from the last, while the uploads go on.
+        if (removed < kTasks / 3)
+            if (auto task = computer->TaskBySubject(
+                    QStringLiteral("Task %1").arg(kTasks - 1 - 3 * removed++)))
+                computer->Remove(*task);
+    });
+    ExpectSynced(run);
+    ASSERT_EQ(removed, kTasks / 3) << "the run ended before the user was done";
+    EXPECT_LT(run.counts.uploaded, kTasks) << "a task removed before its turn is not stored";
+
+    ExpectSynced(computer->Sync());
+    QSet<QString> localUids;
+    for (int i = 0; i < kTasks; ++i) {
+        const QString subject = QStringLiteral("Task %1").arg(i);
+        const auto task = computer->TaskBySubject(subject);
+        const bool kept = (kTasks - 1 - i) % 3 != 0;
+        ASSERT_EQ(task.has_value(), kept) << subject.toStdString();
+        if (!kept)
+            continue;
+        EXPECT_EQ(TaskElement::Read(*task).notes, QStringLiteral("Notes of task %1").arg(i));
+        localUids.insert(task->Uid());
+    }
+    const QStringList onServer = ServerUids();
+    EXPECT_EQ(onServer.size(), localUids.size()) << "no removed task stays there";
+    EXPECT_EQ(QSet<QString>(onServer.begin(), onServer.end()), localUids);
 }
 
 // What each side does to a task both had agreed on.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 QByteArray OneTabTaskFile(const QUrl& calendar) {
     return "<ToDoData><TaskData/><Categories/><Tabs><ATab><Title>Home</Title><Color>0</Color>"
@@ -46,11 +47,17 @@ void TSyncComputer::SetAccount(const TDavAccount& account) {
     transport_ = std::make_unique<TDavTransport>(account_);
 }
 
-TSyncComputer::TRun TSyncComputer::Sync(int allowedRemovals) {
+TSyncComputer::TRun TSyncComputer::Sync(int allowedRemovals,
+                                        const std::function<void()>& eachTurn) {
     TCalendarSync sync(*transport_, *files_, *state_, TClock::System(),
                        {0, calendar_, syncCollection_, QStringLiteral("/snd/Beep.wav")});
     QSignalSpy finished(&sync, &TCalendarSync::finished);
     QSignalSpy held(&sync, &TCalendarSync::removalsHeld);
+    QTimer user;
+    if (eachTurn) {
+        QObject::connect(&user, &QTimer::timeout, eachTurn);
+        user.start(0);
+    }
     sync.Start(allowedRemovals);
     const bool ended = finished.count() > 0 || finished.wait(60000);
     TRun run;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,7 +29,9 @@ public:
     TSyncComputer(const TDavAccount& account, const QUrl& calendar, bool syncCollection = true);
 
     // Runs one sync to its end; `allowedRemovals` as TCalendarSync::Start.
-    TRun Sync(int allowedRemovals = 0);
+    // `eachTurn` runs at every turn of the event loop while the run is under
+    // way, as the user's actions would.
+    TRun Sync(int allowedRemovals = 0, const std::function<void()>& eachTurn = {});
     void Restart();
     void SetCalendar(const QUrl& calendar);
     void SetAccount(const TDavAccount& account);

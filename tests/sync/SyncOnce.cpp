@@ -19,8 +19,16 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
+
+// The processor time this thread has used, in milliseconds.
+qint64 ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 void Generate(const QString& path, int taskCount, int tabCount, const QString& home) {
     QByteArray text = "<ToDoData><TaskData/><Categories/><Tabs>";
@@ -94,15 +102,21 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         // How late a 10 ms timer of this thread fires while the sync runs:
-        // the window's thread would be as late.
+        // the window's thread would be as late. On a busy machine the wait
+        // for a processor adds to it, so the longest the thread worked
+        // between two ticks is given too: that part is the sync's own.
         QElapsedTimer tick;
         qint64 lastTick = 0, maxLate = 0;
+        qint64 lastBusy = ThreadMilliseconds(), maxBusy = 0;
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             const qint64 now = tick.elapsed();
             maxLate = std::max(maxLate, now - lastTick - 10);
             lastTick = now;
+            const qint64 busy = ThreadMilliseconds();
+            maxBusy = std::max(maxBusy, busy - lastBusy);
+            lastBusy = busy;
         });
         tick.start();
         ticker.start(10);
@@ -120,9 +134,9 @@ int main(int argc, char** argv) {
                              qPrintable(outcome.error.message));
         }
         std::printf("ms=%lld requests=%d sent=%lld received=%lld uploaded=%d downloaded=%d held=%d "
-                    "timer_late_ms=%lld\n",
+                    "timer_late_ms=%lld thread_busy_ms=%lld\n",
                     timer.elapsed(), transport.RequestCount(), transport.BytesSent(),
-                    transport.BytesReceived(), uploaded, downloaded, held, maxLate);
+                    transport.BytesReceived(), uploaded, downloaded, held, maxLate, maxBusy);
         return engine.Failed() ? 1 : held > 0 ? 3 : 0;
     } catch (const TError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
