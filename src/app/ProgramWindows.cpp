@@ -16,7 +16,8 @@ TProgramWindows::TProgramWindows(TDataFiles& files, const TClock& clock,
       categoryForm_(files, newCategoryForm_, *main_.TaskList(), &main_),
       taskForm_(files, clock, services.Shell(), &main_), newCategoryForm_(&main_),
       findForm_(files, main_, &main_), reminderForm_(services.Sound(), clock, &main_),
-      optionsForm_(files, main_, processWide.hotKeys, services.Placement(), &main_),
+      optionsForm_(files, main_, processWide.hotKeys, services.Placement(), services.Secrets(),
+                   &main_),
       welcomeForm_(files, services.Shell(), services.Tray(), &main_),
       aboutForm_(files, services.Shell(), &main_),
       helpWindow_(files.Paths().Folder + QStringLiteral("/help")) {
@@ -79,8 +80,7 @@ void TProgramWindows::ConnectReminders() {
                      &TReminderForm::ShowReminder);
     QObject::connect(&reminderForm_, &TReminderForm::editTaskRequested, &taskForm_,
                      &TTaskForm::EditTask);
-    QObject::connect(main_.Balloon(), &TReminderBalloon::clicked, &taskForm_,
-                     &TTaskForm::EditTask);
+    QObject::connect(main_.Balloon(), &TReminderBalloon::clicked, &taskForm_, &TTaskForm::EditTask);
     TTaskCommands* commands = main_.TaskCommands();
     QObject::connect(commands, &TTaskCommands::removingTask, &reminderForm_,
                      &TReminderForm::ForgetTask);

@@ -8,6 +8,7 @@
 #include "ui/common/Pictures.h"
 #include "ui/common/SettingsApplier.h"
 #include "ui/dialogs/HotKeyEdit.h"
+#include "ui/dialogs/SyncPage.h"
 #include "util/VirtualKeys.h"
 #include "widgets/AccessibleNames.h"
 #include "widgets/DaColors.h"
@@ -43,7 +44,8 @@ QPixmap OptionsPicture() {
 } // namespace
 
 TOptionsForm::TOptionsForm(TDataFiles& files, TSettingsApplier& applier, const THotKeys& hotKeys,
-                           const TWindowPlacement& placement, QWidget* parent)
+                           const TWindowPlacement& placement, TSecretStore& secrets,
+                           QWidget* parent)
     : TBaseForm(parent), files_(files), applier_(applier), hotKeys_(hotKeys),
       placement_(placement) {
     setObjectName(QStringLiteral("OptionsForm"));
@@ -52,6 +54,7 @@ TOptionsForm::TOptionsForm(TDataFiles& files, TSettingsApplier& applier, const T
     SetSubTitle(QStringLiteral("Change the configuration"));
     SetIcon(OptionsPicture());
     resize(kFormSize);
+    syncPage_ = new TSyncPage(files_, secrets);
     CreateControls();
 }
 
@@ -59,6 +62,7 @@ void TOptionsForm::CreateControls() {
     pageControl_ = Named(new QTabWidget, "PageControl1");
     pageControl_->addTab(CreateGeneralPage(), QStringLiteral("General"));
     pageControl_->addTab(CreateAppearancePage(), QStringLiteral("Appearance"));
+    pageControl_->addTab(syncPage_, QStringLiteral("Sync"));
 
     auto* ok = Named(new QPushButton(QStringLiteral("OK")), "OkButton");
     ok->setDefault(true);
@@ -192,6 +196,16 @@ void TOptionsForm::FormShow() {
     TBaseForm::FormShow();
 }
 
+void TOptionsForm::done(int result) {
+    // A connection of the sync page ends with the dialog.
+    syncPage_->StopWork();
+    TBaseForm::done(result);
+}
+
+void TOptionsForm::ShowSyncStatus(const TSyncStatus& status) {
+    syncPage_->ShowStatus(status);
+}
+
 void TOptionsForm::LoadControls() {
     const TXMLConfigurationType settings = files_.Settings();
     if (QAbstractButton* choice = startupRG_->button(settings.OnStartup()))
@@ -221,6 +235,7 @@ void TOptionsForm::LoadControls() {
     placedByDesktop_->setVisible(!placeable);
     stickWindowCB_->setEnabled(placeable);
     ShowHotKeyDescription();
+    syncPage_->Load();
     FitHeightToPages();
 }
 
@@ -260,10 +275,13 @@ void TOptionsForm::OkButtonClick() {
     if (capturedKey_ < kFirstKey)
         hotKeyEdit_->setText(kNone);
     StoreControls();
+    const bool syncChanged = syncPage_->Store();
     // A hot key another program holds is reported; the settings stay
     // stored and the dialog closes all the same.
     RunGuarded([this] { applier_.ApplySettings(); });
     accept();
+    if (syncChanged)
+        emit syncAccountChanged();
 }
 
 void TOptionsForm::StoreControls() {
