@@ -117,9 +117,9 @@ TEST_F(ProgramSyncPage, OkKeepsTheAccountAndTheTabsCalendarInTheFilesAndNeverThe
     const QByteArray data = folder.Read("Data.xml");
     EXPECT_TRUE(data.contains("<Server>" + server.Root().toEncoded() + "</Server>")) << data.data();
     EXPECT_TRUE(data.contains("<User>tester</User>"));
-    EXPECT_TRUE(folder.Read("Tasks.xml")
-                    .contains("<Calendar>" + server.CalendarUrl("chores").toEncoded() +
-                              "</Calendar>"));
+    EXPECT_TRUE(
+        folder.Read("Tasks.xml")
+            .contains("<Calendar>" + server.CalendarUrl("chores").toEncoded() + "</Calendar>"));
     EXPECT_EQ(FilesHolding(TRadicaleServer::kPassword), QStringList());
     EXPECT_EQ(FilesHolding(QByteArray(TRadicaleServer::kPassword).toBase64()), QStringList());
 

@@ -212,7 +212,9 @@ void TSyncPage::RebuildTabRows() {
         row.choice->setObjectName(QStringLiteral("TabCalendarCombo%1").arg(i));
         row.choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         row.choice->setMinimumContentsLength(8);
-        LabelField(title, row.choice, QStringLiteral("The calendar this tab is synced with"));
+        // A title is the user's text: an ampersand in it is no mnemonic.
+        NameControl(row.choice, tab.Title(),
+                    QStringLiteral("The calendar this tab is synced with"));
         tabGrid_->addWidget(title, i, 0);
         tabGrid_->addWidget(row.choice, i, 1);
         connect(row.choice, &QComboBox::activated, this,

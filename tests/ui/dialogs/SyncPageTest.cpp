@@ -30,7 +30,7 @@ constexpr std::string_view kTasks =
     "<ToDo><Tab>0</Tab><Subject>Report</Subject></ToDo>"
     "<ToDo><Tab>1</Tab><Subject>Lawn</Subject></ToDo>"
     "</TaskData><Categories/><Tabs>"
-    "<ATab><Title>Work</Title><Color>1</Color></ATab>"
+    "<ATab><Title>Work &amp; calls</Title><Color>1</Color></ATab>"
     "<ATab><Title>&lt;b&gt;Home&lt;/b&gt;</Title><Color>1</Color></ATab>"
     "</Tabs></ToDoData>";
 
@@ -146,6 +146,12 @@ TEST_F(SyncPage, FindsTheTaskCalendarsAndNotTheOnesForEventsOnly) {
     RunPeer(server, {"mkcal", "meetings", "VEVENT"});
     Show();
     EXPECT_EQ(ChoiceTexts(0), QStringList{TSyncPage::kNotSynced}) << "nothing found yet";
+    QStringList titles;
+    for (const QLabel* label : Control<QWidget>("TabCalendars")->findChildren<QLabel*>())
+        titles << label->text() + (label->buddy() ? " (with a mnemonic)" : "") +
+                      (label->textFormat() == Qt::PlainText ? "" : " (as markup)");
+    EXPECT_EQ(titles, (QStringList{"Work & calls", "<b>Home</b>"})) << "as typed";
+    EXPECT_EQ(Choice(0)->accessibleName(), "Work & calls");
     TypeAccount(server.Root());
     FindCalendars();
     EXPECT_EQ(Message(), "Connected. Found 2 task calendars.");
