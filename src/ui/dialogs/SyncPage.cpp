@@ -1,6 +1,7 @@
 #include "ui/dialogs/SyncPage.h"
 
 #include "data/DataFiles.h"
+#include "data/ValueForms.h"
 #include "sync/DavMakeCalendarJob.h"
 #include "sync/DavTransport.h"
 #include "sync/SyncStatus.h"
@@ -26,6 +27,38 @@ namespace {
 constexpr int kAddressRole = Qt::UserRole;
 constexpr int kNewCalendarRole = Qt::UserRole + 1;
 constexpr int kMaxIntervalMinutes = 24 * 60;
+
+// What the files hold, read without adding the elements they lack, as the
+// binding classes' reads would: options opened and cancelled leave the
+// documents as they were.
+QString PresentValue(pugi::xml_node parent, const char* name) {
+    const std::optional<std::string_view> text = PresentText(parent, name);
+    return text ? QString::fromUtf8(text->data(), qsizetype(text->size())) : QString();
+}
+
+struct TStoredAccount {
+    QString server;
+    QString user;
+    QString certificate;
+    int interval = TXMLSyncType::kDefaultInterval;
+    bool plainHttpAccepted = false;
+};
+
+TStoredAccount StoredAccount(TDataFiles& files) {
+    const pugi::xml_node sync = files.Settings().Element().child(TXMLSyncType::kElementName);
+    TStoredAccount stored{PresentValue(sync, "Server"), PresentValue(sync, "User"),
+                          PresentValue(sync, "Certificate")};
+    int minutes = 0;
+    if (ValueForms::TryParseInteger(PresentValue(sync, "Interval").toStdString(), minutes) &&
+        minutes > 0)
+        stored.interval = minutes;
+    stored.plainHttpAccepted = PresentValue(sync, "PlainHttp") == QLatin1String("1");
+    return stored;
+}
+
+QString StoredCalendar(const TXMLATabType& tab) {
+    return PresentValue(tab.Element(), "Calendar");
+}
 
 // A fingerprint in groups of four, so that a label can wrap it.
 QString GroupedFingerprint(const QByteArray& hex) {
@@ -172,15 +205,15 @@ QWidget* TSyncPage::CreateTabList() {
 
 void TSyncPage::Load() {
     StopWork();
-    const TXMLSyncType sync = files_.Settings().Sync();
-    loadedServer_ = sync.Server();
-    loadedUser_ = sync.User();
+    const TStoredAccount stored = StoredAccount(files_);
+    loadedServer_ = stored.server;
+    loadedUser_ = stored.user;
     server_->setText(loadedServer_);
     user_->setText(loadedUser_);
     password_->clear();
-    interval_->setValue(sync.Interval());
-    pinned_ = sync.Certificate().toLatin1();
-    plainHttpAccepted_ = sync.PlainHttpAccepted();
+    interval_->setValue(stored.interval);
+    pinned_ = stored.certificate.toLatin1();
+    plainHttpAccepted_ = stored.plainHttpAccepted;
     // Asking the store would have it ask the user to unlock it whenever
     // the options open; the first connection finds out.
     passwordStored_ = !loadedServer_.isEmpty() && !loadedUser_.isEmpty();
@@ -206,7 +239,7 @@ void TSyncPage::RebuildTabRows() {
     for (int i = 0; i < tabs.Count(); ++i) {
         const TXMLATabType tab = tabs.ATab(i);
         TTabRow& row = rows_[size_t(i)];
-        row.calendar = tab.Calendar();
+        row.calendar = StoredCalendar(tab);
         QLabel* title = MakePlainLabel(tab.Title());
         row.choice = new QComboBox;
         row.choice->setObjectName(QStringLiteral("TabCalendarCombo%1").arg(i));
@@ -453,33 +486,31 @@ void TSyncPage::AccountEdited() {
 
 bool TSyncPage::Store() {
     StopWork();
-    bool changed = false;
-    const TXMLSyncType sync = files_.Settings().Sync();
+    const TStoredAccount stored = StoredAccount(files_);
     const QString server = ServerText();
     const QString user = user_->text().trimmed();
-    const auto storeText = [&](const QString& now, const QString& stored,
-                               void (TXMLSyncType::*write)(const QString&) const) {
-        if (now != stored) {
-            (sync.*write)(now);
-            changed = true;
-        }
+    bool changed = false;
+    // Only what changed is written, so an untouched page adds nothing.
+    const auto store = [&](bool differs, const auto& write) {
+        if (!differs)
+            return;
+        write(files_.Settings().Sync());
+        changed = true;
     };
-    storeText(server, sync.Server(), &TXMLSyncType::SetServer);
-    storeText(user, sync.User(), &TXMLSyncType::SetUser);
-    storeText(QString::fromLatin1(pinned_), sync.Certificate(), &TXMLSyncType::SetCertificate);
-    if (interval_->value() != sync.Interval()) {
-        sync.SetInterval(interval_->value());
-        changed = true;
-    }
-    if (plainHttpAccepted_ != sync.PlainHttpAccepted()) {
-        sync.SetPlainHttpAccepted(plainHttpAccepted_);
-        changed = true;
-    }
+    store(server != stored.server, [&](const TXMLSyncType& sync) { sync.SetServer(server); });
+    store(user != stored.user, [&](const TXMLSyncType& sync) { sync.SetUser(user); });
+    const QString certificate = QString::fromLatin1(pinned_);
+    store(certificate != stored.certificate,
+          [&](const TXMLSyncType& sync) { sync.SetCertificate(certificate); });
+    store(interval_->value() != stored.interval,
+          [&](const TXMLSyncType& sync) { sync.SetInterval(interval_->value()); });
+    store(plainHttpAccepted_ != stored.plainHttpAccepted,
+          [&](const TXMLSyncType& sync) { sync.SetPlainHttpAccepted(plainHttpAccepted_); });
 
     const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
     for (int i = 0; i < tabs.Count() && size_t(i) < rows_.size(); ++i) {
         const TXMLATabType tab = tabs.ATab(i);
-        if (tab.Calendar() != rows_[size_t(i)].calendar) {
+        if (StoredCalendar(tab) != rows_[size_t(i)].calendar) {
             tab.SetCalendar(rows_[size_t(i)].calendar);
             changed = true;
         }

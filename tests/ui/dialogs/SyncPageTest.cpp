@@ -164,6 +164,16 @@ TEST_F(SyncPage, FindsTheTaskCalendarsAndNotTheOnesForEventsOnly) {
     }
 }
 
+TEST_F(SyncPage, AnUntouchedPageLeavesBothDocumentsAsTheyWere) {
+    const std::string configuration = files.Configuration().SaveToText();
+    const std::string tasks = files.Tasks().SaveToText();
+    Show();
+    EXPECT_EQ(Control<QSpinBox>("SyncIntervalEdit")->value(), 5) << "the default";
+    EXPECT_FALSE(page->Store());
+    EXPECT_EQ(files.Configuration().SaveToText(), configuration);
+    EXPECT_EQ(files.Tasks().SaveToText(), tasks);
+}
+
 TEST_F(SyncPage, AConnectionThatFailsSaysWhyInPlainText) {
     TRadicaleServer server;
     ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
