@@ -192,13 +192,15 @@ QWidget* TSyncPage::CreateTabList() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setBackgroundRole(QPalette::Window);
     tabList_ = new QWidget;
     tabList_->setObjectName(QStringLiteral("TabCalendars"));
     tabGrid_ = new QGridLayout(tabList_);
     tabGrid_->setContentsMargins(0, 0, 0, 0);
     tabGrid_->setColumnStretch(1, 1);
     scroll->setWidget(tabList_);
+    // The page's own background shows through, as around the other fields.
+    scroll->viewport()->setAutoFillBackground(false);
+    tabList_->setAutoFillBackground(false);
     scroll->setMinimumHeight(fontMetrics().height() * 2);
     return scroll;
 }
