@@ -112,9 +112,13 @@ TSyncPage::~TSyncPage() {
 }
 
 void TSyncPage::CreateControls() {
+    // A little tighter than the other pages, so that the tabs of a usual
+    // list fit below the account without scrolling.
     auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(4);
 
     auto* fields = new QFormLayout;
+    fields->setVerticalSpacing(4);
     fields->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     const auto addField = [&](const QString& caption, QWidget* field, const QString& description) {
         QLabel* label = MakePlainLabel(caption);
@@ -196,6 +200,7 @@ QWidget* TSyncPage::CreateTabList() {
     tabList_->setObjectName(QStringLiteral("TabCalendars"));
     tabGrid_ = new QGridLayout(tabList_);
     tabGrid_->setContentsMargins(0, 0, 0, 0);
+    tabGrid_->setVerticalSpacing(2);
     tabGrid_->setColumnStretch(1, 1);
     scroll->setWidget(tabList_);
     // The page's own background shows through, as around the other fields.
@@ -242,8 +247,8 @@ void TSyncPage::RebuildTabRows() {
         const TXMLATabType tab = tabs.ATab(i);
         TTabRow& row = rows_[size_t(i)];
         row.calendar = StoredCalendar(tab);
-        QLabel* title = MakePlainLabel(tab.Title());
-        row.choice = new QComboBox;
+        QLabel* title = MakePlainLabel(tab.Title(), tabList_);
+        row.choice = new QComboBox(tabList_);
         row.choice->setObjectName(QStringLiteral("TabCalendarCombo%1").arg(i));
         row.choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         row.choice->setMinimumContentsLength(8);
