@@ -198,7 +198,7 @@ void TOptionsForm::FormShow() {
 
 void TOptionsForm::done(int result) {
     // A connection of the sync page ends with the dialog.
-    syncPage_->StopWork();
+    syncPage_->Close();
     TBaseForm::done(result);
 }
 

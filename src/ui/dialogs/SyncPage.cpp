@@ -105,6 +105,7 @@ TSyncPage::TSyncPage(TDataFiles& files, TSecretStore& secrets, QWidget* parent)
     setObjectName(QStringLiteral("SyncPage"));
     CreateControls();
     connect(&secrets_, &TSecretStore::passwordRead, this, &TSyncPage::PasswordRead);
+    connect(&secrets_, &TSecretStore::passwordWritten, this, &TSyncPage::PasswordWritten);
 }
 
 TSyncPage::~TSyncPage() {
@@ -526,6 +527,7 @@ bool TSyncPage::Store() {
     const TSecretStore::TAccount account{server, user};
     const bool accountMoved = !(account == LoadedAccount());
     if (!password_->text().isEmpty() && !server.isEmpty()) {
+        writing_ = account;
         secrets_.WritePassword(account, password_->text());
         changed = true;
     }
@@ -535,6 +537,23 @@ bool TSyncPage::Store() {
         secrets_.DeletePassword(LoadedAccount());
     password_->clear();
     return changed;
+}
+
+// The dialog has closed by then: a password that could not be kept must
+// not go unnoticed, or every sync would fail without the user knowing why.
+void TSyncPage::PasswordWritten(const TSecretStore::TAccount& account, const QString& error) {
+    if (!(account == writing_))
+        return;
+    writing_ = {};
+    if (!error.isEmpty())
+        ShowError(QStringLiteral("The password of %1 could not be kept in the secret store: %2")
+                      .arg(account.user, error));
+}
+
+void TSyncPage::Close() {
+    StopWork();
+    transport_.reset();
+    home_ = QUrl();
 }
 
 void TSyncPage::StopWork() {

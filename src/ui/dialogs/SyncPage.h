@@ -46,8 +46,11 @@ public:
     // Writes the page into the documents and a newly typed password into
     // the secret store; true when the account or a tab's calendar changed.
     bool Store();
-    // Stops a connection under way; the dialog is closing.
+    // Stops a connection under way.
     void StopWork();
+    // The dialog closes: work stops and the password typed or read for
+    // the connection leaves memory with it.
+    void Close();
     // The last sync and why it failed; a certificate the system does not
     // vouch for is offered for trust.
     void ShowStatus(const TSyncStatus& status);
@@ -79,6 +82,7 @@ private:
     void AccountEdited();
     void PasswordRead(const TSecretStore::TAccount& account, const QString& password,
                       const QString& error);
+    void PasswordWritten(const TSecretStore::TAccount& account, const QString& error);
 
     QUrl ServerUrl(QString* problem = nullptr) const;
     QString ServerText() const;
@@ -106,6 +110,8 @@ private:
     std::unique_ptr<TDavTransport> transport_;
     QPointer<TDavJob> job_;
     bool readingPassword_ = false;
+    // The account whose new password OK handed to the store.
+    TSecretStore::TAccount writing_;
     std::vector<TTabRow> rows_;
 
     QLineEdit* server_ = nullptr;

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 // The "Sync" page on its own, typed into and clicked as a user would,
@@ -41,6 +42,23 @@ const QString kUser = QString::fromLatin1(TRadicaleServer::kUser);
 // new calendar is refused.
 const QByteArray kNoNewCalendars = "[principal]\nuser: .+\ncollection: {user}\npermissions: RW\n"
                                    "[others]\nuser: .+\ncollection: .*\npermissions: rR\n";
+
+// A desktop store that is there but keeps nothing, as a locked keyring
+// whose user refused to unlock it.
+class TRefusingSecretStore final : public TSecretStore {
+public:
+    bool Available() const override { return true; }
+    void ReadPassword(const TAccount& account) override {
+        QTimer::singleShot(0, this, [=, this] { emit passwordRead(account, {}, kRefusal); });
+    }
+    void WritePassword(const TAccount& account, const QString&) override {
+        QTimer::singleShot(0, this, [=, this] { emit passwordWritten(account, kRefusal); });
+    }
+    void DeletePassword(const TAccount& account) override {
+        QTimer::singleShot(0, this, [=, this] { emit passwordDeleted(account, kRefusal); });
+    }
+    static inline const QString kRefusal = QStringLiteral("The keyring stayed locked.");
+};
 
 class SyncPage : public ::testing::Test {
 protected:
@@ -385,6 +403,29 @@ TEST_F(SyncPage, TheLastSyncAndAnUntrustedCertificateFromTheSyncAreShown) {
     EXPECT_TRUE(last->text().contains("The last sync failed: <i>server not reachable</i>"));
     EXPECT_TRUE(Control<QPushButton>("TrustCertificateButton")->isVisible());
     EXPECT_EQ(Control<QLabel>("CertificateLabel")->text().remove(' ').toLower(), QString(64, 'a'));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SyncPage, APasswordTheDesktopStoreDidNotKeepIsReported) {
+    TRefusingSecretStore store;
+    TSyncPage refused(files, store);
+    refused.Load();
+    refused.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&refused));
+    EXPECT_FALSE(refused.findChild<QLabel*>("NoSecretStoreLabel")->isVisible())
+        << "this desktop has a store";
+    auto* server = refused.findChild<QLineEdit*>("SyncServerEdit");
+    QTest::keyClicks(server, "https://dav.example.com/");
+    QTest::keyClicks(refused.findChild<QLineEdit*>("SyncUserEdit"), kUser);
+    QTest::keyClicks(refused.findChild<QLineEdit*>("SyncPasswordEdit"), "typed");
+    EXPECT_TRUE(refused.Store());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !boxes.shown().isEmpty(); }));
+    EXPECT_EQ(boxes.shown().first().text,
+              "The password of tester could not be kept in the secret store: " +
+                  TRefusingSecretStore::kRefusal);
 }
 
 } // namespace
