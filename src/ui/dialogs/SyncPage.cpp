@@ -254,7 +254,8 @@ void TSyncPage::RebuildTabRows() {
         row.choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         row.choice->setMinimumContentsLength(8);
         // A title is the user's text: an ampersand in it is no mnemonic.
-        NameControl(row.choice, tab.Title(),
+        NameControl(row.choice,
+                    tab.Title().isEmpty() ? QStringLiteral("Untitled tab") : tab.Title(),
                     QStringLiteral("The calendar this tab is synced with"));
         tabGrid_->addWidget(title, i, 0);
         tabGrid_->addWidget(row.choice, i, 1);

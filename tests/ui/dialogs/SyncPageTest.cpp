@@ -8,6 +8,7 @@
 #include "sync/SyncStatus.h"
 #include "system/null/NullServices.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,7 @@ constexpr std::string_view kTasks =
     "</TaskData><Categories/><Tabs>"
     "<ATab><Title>Work &amp; calls</Title><Color>1</Color></ATab>"
     "<ATab><Title>&lt;b&gt;Home&lt;/b&gt;</Title><Color>1</Color></ATab>"
+    "<ATab><Title/><Color>1</Color></ATab>"
     "</Tabs></ToDoData>";
 
 const QString kPassword = QString::fromLatin1(TRadicaleServer::kPassword);
@@ -168,8 +170,10 @@ TEST_F(SyncPage, FindsTheTaskCalendarsAndNotTheOnesForEventsOnly) {
     for (const QLabel* label : Control<QWidget>("TabCalendars")->findChildren<QLabel*>())
         titles << label->text() + (label->buddy() ? " (with a mnemonic)" : "") +
                       (label->textFormat() == Qt::PlainText ? "" : " (as markup)");
-    EXPECT_EQ(titles, (QStringList{"Work & calls", "<b>Home</b>"})) << "as typed";
+    EXPECT_EQ(titles, (QStringList{"Work & calls", "<b>Home</b>", ""})) << "as typed";
     EXPECT_EQ(Choice(0)->accessibleName(), "Work & calls");
+    EXPECT_EQ(Choice(2)->accessibleName(), "Untitled tab") << "a screen reader has a name to say";
+    EXPECT_EQ(Choice(2)->view()->accessibleName(), "Untitled tab");
     TypeAccount(server.Root());
     FindCalendars();
     EXPECT_EQ(Message(), "Connected. Found 2 task calendars.");
