@@ -248,7 +248,10 @@ void TSyncPage::RebuildTabRows() {
         const TXMLATabType tab = tabs.ATab(i);
         TTabRow& row = rows_[size_t(i)];
         row.calendar = StoredCalendar(tab);
+        // Made inside the list from the start: a box made apart and moved in
+        // later opened its list away from itself on an X server.
         QLabel* title = MakePlainLabel(tab.Title(), tabList_);
+        title->setWordWrap(true); // a long title leaves the box room
         row.choice = new QComboBox(tabList_);
         row.choice->setObjectName(QStringLiteral("TabCalendarCombo%1").arg(i));
         row.choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
