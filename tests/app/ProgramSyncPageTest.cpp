@@ -1,12 +1,14 @@
 #include "../sync/RadicaleServer.h"
 #include "data/DataU.h"
 #include "support/ProgramFixture.h"
+#include "sync/SyncStatus.h"
 #include "ui/dialogs/OptionsF.h"
 #include "ui/dialogs/SyncPage.h"
 #include "ui/main/MainActions.h"
 #include "ui/main/TaskList.h"
 #include "ui/main/TaskListModel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLineEdit>
@@ -133,6 +135,31 @@ TEST_F(ProgramSyncPage, OkKeepsTheAccountAndTheTabsCalendarInTheFilesAndNeverThe
     });
     EXPECT_EQ(changes->size(), 0) << "Cancel changes nothing";
     EXPECT_EQ(files->Settings().Sync().User(), "tester");
+}
+
+TEST_F(ProgramSyncPage, ACertificateToTrustGrowsTheDialogRatherThanSqueezeTheFields) {
+    Make();
+    InSyncPage([&] {
+        const int designHeight = Options().height();
+        TSyncStatus status;
+        status.lastFailure = QStringLiteral("The certificate of dav.example.com is not trusted.");
+        status.untrustedCertificate = QByteArray(64, 'c');
+        Options().ShowSyncStatus(status);
+        QApplication::processEvents();
+        EXPECT_GT(Options().height(), designHeight);
+        for (const QLineEdit* field : Page().findChildren<QLineEdit*>()) {
+            if (field->isVisible() && field->objectName().startsWith("Sync")) {
+                EXPECT_GE(field->height(), field->minimumSizeHint().height())
+                    << field->objectName().toStdString();
+            }
+        }
+        EXPECT_TRUE(Control<QPushButton>("TrustCertificateButton")->isVisible());
+
+        Options().ShowSyncStatus(TSyncStatus{});
+        QApplication::processEvents();
+        EXPECT_EQ(Options().height(), designHeight) << "and back when it is gone";
+        Click("CancelButton");
+    });
 }
 
 TEST_F(ProgramSyncPage, RemovingTheAccountKeepsEveryTask) {

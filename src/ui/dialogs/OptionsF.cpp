@@ -56,6 +56,10 @@ TOptionsForm::TOptionsForm(TDataFiles& files, TSettingsApplier& applier, const T
     resize(kFormSize);
     syncPage_ = new TSyncPage(files_, secrets);
     CreateControls();
+    connect(syncPage_, &TSyncPage::roomChanged, this, [this] {
+        if (isVisible())
+            FitHeightToPages();
+    });
 }
 
 void TOptionsForm::CreateControls() {
@@ -89,8 +93,9 @@ void TOptionsForm::CreateControls() {
     setTabOrder(ok, cancel);
 }
 
-// Without global hot keys the general page carries a note that may not fit
-// the design's height; the dialog then grows by what is missing, and no more.
+// Without global hot keys the general page carries a note, and the sync
+// page a message or a certificate to trust, that may not fit the design's
+// height; the dialog then grows by what is missing, and no more.
 void TOptionsForm::FitHeightToPages() {
     // The parts above the note still hold the sizes they had before it was
     // shown or hidden, until the window is laid out again.

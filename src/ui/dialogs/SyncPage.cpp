@@ -230,6 +230,7 @@ void TSyncPage::Load() {
     home_ = QUrl();
     transport_.reset();
     noSecretStore_->setVisible(!secrets_.Available());
+    FitWrappedLabels();
     ShowMessage({});
     OfferCertificate({});
     ShowPasswordState();
@@ -578,8 +579,16 @@ void TSyncPage::ShowStatus(const TSyncStatus& status) {
         lines << QStringLiteral("The last sync failed: %1").arg(status.lastFailure);
     lastSync_->setText(lines.join(QLatin1Char('\n')));
     lastSync_->setVisible(!lines.isEmpty());
-    if (!status.untrustedCertificate.isEmpty() && status.untrustedCertificate != pinned_)
+    RoomChanged();
+    // The sync's own word on the certificate holds until the next run says
+    // otherwise; one found by the page's connection stays.
+    const bool untrusted =
+        !status.untrustedCertificate.isEmpty() && status.untrustedCertificate != pinned_;
+    if (untrusted)
         OfferCertificate(status.untrustedCertificate);
+    else if (offeredBySync_)
+        OfferCertificate({});
+    offeredBySync_ = untrusted;
 }
 
 void TSyncPage::SetBusy(const QString& message) {
@@ -601,6 +610,7 @@ void TSyncPage::EndWork() {
 void TSyncPage::ShowMessage(const QString& text) {
     message_->setText(text);
     message_->setVisible(!text.isEmpty());
+    RoomChanged();
 }
 
 void TSyncPage::OfferCertificate(const QByteArray& fingerprint) {
@@ -612,6 +622,34 @@ void TSyncPage::OfferCertificate(const QByteArray& fingerprint) {
     }
     certificate_->setVisible(!fingerprint.isEmpty());
     trust_->setVisible(!fingerprint.isEmpty());
+    RoomChanged();
+}
+
+// A label that wraps asks a layout for one line at least; the page asks
+// for all of its lines at the page's width, so that the dialog grows for
+// them rather than squeeze the fields.
+bool TSyncPage::FitWrappedLabels() {
+    const QMargins margins = layout()->contentsMargins();
+    const int width = contentsRect().width() - margins.left() - margins.right();
+    bool changed = false;
+    for (QLabel* label : {noSecretStore_, message_, lastSync_, certificate_}) {
+        const bool shown = !label->isHidden() && !label->text().isEmpty() && width > 0;
+        const int height = shown ? label->heightForWidth(width) : 0;
+        changed = changed || label->minimumHeight() != height;
+        label->setMinimumHeight(height);
+    }
+    return changed;
+}
+
+void TSyncPage::RoomChanged() {
+    FitWrappedLabels();
+    emit roomChanged();
+}
+
+void TSyncPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (FitWrappedLabels())
+        emit roomChanged();
 }
 
 void TSyncPage::ShowPasswordState() {

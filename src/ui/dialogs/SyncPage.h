@@ -59,6 +59,14 @@ public:
     // The calendars found by the last connection.
     const QList<TDavCalendarInfo>& Calendars() const { return calendars_; }
 
+signals:
+    // A message, the certificate or the last sync came or went: the page
+    // may need another height.
+    void roomChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     struct TTabRow {
         QComboBox* choice = nullptr;
@@ -92,6 +100,8 @@ private:
     void ShowMessage(const QString& text);
     void OfferCertificate(const QByteArray& fingerprint);
     void ShowPasswordState();
+    bool FitWrappedLabels();
+    void RoomChanged();
 
     TDataFiles& files_;
     TSecretStore& secrets_;
@@ -103,7 +113,8 @@ private:
     bool accountRemoved_ = false;
     QByteArray pinned_;
     bool plainHttpAccepted_ = false;
-    QByteArray offered_; // the fingerprint the trust button would pin
+    QByteArray offered_;         // the fingerprint the trust button would pin
+    bool offeredBySync_ = false; // offered_ came from the last sync's status
 
     QList<TDavCalendarInfo> calendars_;
     QUrl home_;
