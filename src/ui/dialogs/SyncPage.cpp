@@ -207,7 +207,7 @@ QWidget* TSyncPage::CreateTabList() {
     // The page's own background shows through, as around the other fields.
     scroll->viewport()->setAutoFillBackground(false);
     tabList_->setAutoFillBackground(false);
-    scroll->setMinimumHeight(fontMetrics().height() * 2);
+    tabArea_ = scroll;
     return scroll;
 }
 
@@ -267,6 +267,8 @@ void TSyncPage::RebuildTabRows() {
                 [this, index = size_t(i)] { ChoiceActivated(index); });
         FillChoices(row);
     }
+    // At least one whole row shows, never a row cut in half.
+    tabArea_->setMinimumHeight(rows_.empty() ? 0 : rows_.front().choice->sizeHint().height());
 }
 
 void TSyncPage::FillChoices(TTabRow& row) {

@@ -137,6 +137,7 @@ private:
     QLabel* lastSync_ = nullptr;
     QLabel* certificate_ = nullptr;
     QPushButton* trust_ = nullptr;
+    QWidget* tabArea_ = nullptr;
     QWidget* tabList_ = nullptr;
     QGridLayout* tabGrid_ = nullptr;
 };
