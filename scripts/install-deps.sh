@@ -7,6 +7,9 @@ set -euo pipefail
 build_packages=(
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libpugixml-dev
   libx11-dev libxcb1-dev libxcb-keysyms1-dev libxkbcommon-dev
+  # The sync password in the desktop's secret store; qtkeychain loads
+  # libsecret only at run time, so nothing else would bring it.
+  qtkeychain-qt6-dev libsecret-1-0
   pkgconf cmake g++ make ccache
   libgtest-dev libbenchmark-dev
 )
@@ -23,6 +26,7 @@ test_packages=(
   weston xwayland qt6-wayland # a real Wayland compositor, with and without XWayland
   xdg-desktop-portal # the portal frontend the global hot key goes through in Wayland
   radicale python3-caldav openssl # a real CalDAV server, a second client, its certificate
+  gnome-keyring libsecret-tools # a real secret store, and secret-tool to fill it from a shell
 )
 
 wanted=("${build_packages[@]}")

@@ -16,8 +16,8 @@ TProgramWindows::TProgramWindows(TDataFiles& files, const TClock& clock,
       categoryForm_(files, newCategoryForm_, *main_.TaskList(), &main_),
       taskForm_(files, clock, services.Shell(), &main_), newCategoryForm_(&main_),
       findForm_(files, main_, &main_), reminderForm_(services.Sound(), clock, &main_),
-      optionsForm_(files, main_, processWide.hotKeys, services.Placement(), services.Secrets(),
-                   &main_),
+      optionsForm_(files, main_, processWide.hotKeys, services.Placement(), services.Tray(),
+                   services.Secrets(), &main_),
       welcomeForm_(files, services.Shell(), services.Tray(), &main_),
       aboutForm_(files, services.Shell(), &main_),
       helpWindow_(files.Paths().Folder + QStringLiteral("/help")) {
@@ -33,6 +33,7 @@ TProgramWindows::TProgramWindows(TDataFiles& files, const TClock& clock,
     // A start in the tray shows no window that would fill the editor's
     // list, and the tray menu can open the editor at once.
     taskForm_.RebuildCategoryList();
+    sync_ = std::make_unique<TProgramSync>(files, clock, services, *this, processWide.notes);
 }
 
 void TProgramWindows::ConnectTaskEditor() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgramSync.h"
 #include "ui/common/HelpWindow.h"
 #include "ui/dialogs/AboutF.h"
 #include "ui/dialogs/CategoryF.h"
@@ -37,6 +38,7 @@ public:
     TWelcomeForm& WelcomeForm() { return welcomeForm_; }
     TAboutForm& AboutForm() { return aboutForm_; }
     THelpWindow& HelpWindow() { return helpWindow_; }
+    TProgramSync& Sync() { return *sync_; }
 
 private:
     void ConnectTaskEditor();
@@ -61,4 +63,6 @@ private:
     // Not a dialog: it stays beside the program's windows. Its pages are
     // in the program's folder, which is the data folder.
     THelpWindow helpWindow_;
+    // Goes first at the end: it reaches into the windows.
+    std::unique_ptr<TProgramSync> sync_;
 };

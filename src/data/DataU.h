@@ -75,6 +75,9 @@ public:
     // The maker's web site, "host" or "host:port"; empty means none.
     QString WebSite() const { return ReadText("WebSite"); }
     TXMLSyncType Sync() const { return ChildObject<TXMLSyncType>("Sync"); }
+    // Whether a sync account was ever set up; asking adds nothing to the
+    // file, as reading Sync() would.
+    bool HasSync() const { return bool(Element().child("Sync")); }
 
     void SetLastTab(int value) const { WriteInteger("LastTab", value); }
     void SetLastTaskSort(const QString& value) const { WriteText("LastTaskSort", value); }

@@ -45,6 +45,8 @@ template <class Work> void TCalendarSync::Safely(Work work) {
 void TCalendarSync::Start(int allowedRemovals) {
     allowedRemovals_ = allowedRemovals;
     local_.clear();
+    uidOfElement_.clear();
+    changedTasks_ = false;
     deletions_.clear();
     creations_.clear();
     edits_.clear();
@@ -64,6 +66,10 @@ void TCalendarSync::Start(int allowedRemovals) {
     completed_ = false;
     requestsAtStart_ = transport_.RequestCount();
     calendar_ = &state_.Calendar(settings_.calendar.toString());
+    // Where change detection stands until the server tells more: a run
+    // that stops early keeps it.
+    nextSyncToken_ = calendar_->syncToken;
+    nextCtag_ = calendar_->ctag;
     Safely([this] { Prepare(); });
 }
 
@@ -73,6 +79,29 @@ TXMLTaskDataType TCalendarSync::TaskData() const {
 
 TTaskValues TCalendarSync::LocalValues(const QString& uid) const {
     return TaskElement::Read(local_.value(uid));
+}
+
+void TCalendarSync::Hold(const QString& uid, const TXMLToDoType& task) {
+    local_.insert(uid, task);
+    uidOfElement_.insert(task.Element().internal_object(), uid);
+}
+
+void TCalendarSync::ForgetTask(pugi::xml_node element) {
+    const QString uid = uidOfElement_.take(element.internal_object());
+    if (!uid.isEmpty())
+        local_.remove(uid);
+}
+
+void TCalendarSync::ForgetAllTasks() {
+    local_.clear();
+    uidOfElement_.clear();
+    Abort(QStringLiteral("The task file was read again while Tasklume synced it; the next "
+                         "sync starts over."));
+}
+
+void TCalendarSync::AnnounceChanges() {
+    if (std::exchange(changedTasks_, false))
+        emit tasksChanged();
 }
 
 QUrl TCalendarSync::ItemUrl(const QString& uid) const {
@@ -99,7 +128,7 @@ void TCalendarSync::Prepare() {
             task.SetUid(uid);
             named = true;
         }
-        local_.insert(uid, task);
+        Hold(uid, task);
     }
     if (named)
         files_.SaveTasks();
@@ -115,6 +144,9 @@ void TCalendarSync::Prepare() {
         else if (!(TaskElement::Read(task.value()) == known->second.agreed))
             edits_.append(task.key());
     }
+    if (settings_.onlyIfChangedHere && deletions_.isEmpty() && creations_.isEmpty() &&
+        edits_.isEmpty())
+        return Complete();
     SendDeletions();
 }
 
@@ -146,6 +178,8 @@ void TCalendarSync::SendCreations() {
     std::deque<TJobFactory> jobs;
     for (const QString& uid : std::as_const(creations_)) {
         jobs.push_back([this, uid]() -> TDavJob* {
+            if (!local_.contains(uid))
+                return nullptr; // removed here meanwhile
             const TTaskValues values = LocalValues(uid);
             const TICalendarObject object =
                 VTodoMapping::NewObject(uid, values, clock_.Now().toUTC());
@@ -157,9 +191,11 @@ void TCalendarSync::SendCreations() {
                     return Abort(job->Error());
                 Safely([&] {
                     const TTaskValues agreed = VTodoMapping::Read(object);
-                    if (!(agreed == values))
+                    if (!(agreed == values) && local_.contains(uid)) {
                         TaskElement::Write(local_.value(uid), agreed,
                                            TaskFields::Differing(agreed, values));
+                        changedTasks_ = true;
+                    }
                     calendar_->items[uid] = {HrefOf(job->Url()), job->ETag(), agreed};
                     ++counts_.uploaded;
                 });
@@ -183,6 +219,7 @@ void TCalendarSync::FetchEdits() {
     Fetch(urls, [this, uids](const QList<TDavFetchedItem>& items) {
         for (qsizetype i = 0; i < items.size() && !aborted_; ++i)
             Merge(uids[i], items[i]);
+        AnnounceChanges();
         SendUploads([this] { AskChanges(); });
     });
 }
@@ -246,16 +283,28 @@ void TCalendarSync::TakeChanges(const TDavChangesJob& changes) {
 void TCalendarSync::RemoveVanished() {
     const int count = int(vanished_.size());
     const bool many = count > kQuietRemovals || (count > 1 && count * 5 > tabSize_);
-    if (many && count > allowedRemovals_) {
+    if (many && count > allowedRemovals_ && !settings_.keepVanished) {
         held_ = count;
         return;
     }
     for (const QString& uid : std::as_const(vanished_)) {
-        RemoveTask(TaskData(), local_.value(uid));
-        local_.remove(uid);
         calendar_->items.erase(uid);
+        if (settings_.keepVanished) {
+            // Kept here, as the user chose: the server gets it back.
+            const TICalendarObject object =
+                VTodoMapping::NewObject(uid, LocalValues(uid), clock_.Now().toUTC());
+            QueueUpload(uid, object.Serialize(), {}, VTodoMapping::Read(object), ItemUrl(uid));
+            continue;
+        }
+        const TXMLToDoType task = local_.value(uid);
+        emit removingTask(task);
+        uidOfElement_.remove(task.Element().internal_object());
+        local_.remove(uid);
+        RemoveTask(TaskData(), task);
+        changedTasks_ = true;
         ++counts_.removedHere;
     }
+    AnnounceChanges();
 }
 
 void TCalendarSync::FetchServerChanges() {
@@ -276,11 +325,14 @@ void TCalendarSync::FetchServerChanges() {
                     TakeNew(uid->Text(), object, item);
             });
         }
+        AnnounceChanges();
         SendUploads([this] { Complete(); });
     });
 }
 
 void TCalendarSync::Merge(const QString& uid, const TDavFetchedItem& fetched) {
+    if (!local_.contains(uid))
+        return; // removed here meanwhile: the next run sends the deletion
     Safely([&] {
         const QDateTime now = clock_.Now().toUTC();
         if (fetched.status != 200) {
@@ -299,6 +351,7 @@ void TCalendarSync::Merge(const QString& uid, const TDavFetchedItem& fetched) {
         const TTaskSyncStep step = TaskSync::Sync(base, LocalValues(uid), object, now);
         if (step.toLocal) {
             TaskElement::Write(local_.value(uid), step.agreed, step.toLocal);
+            changedTasks_ = true;
             ++counts_.downloaded;
         }
         if (step.upload)
@@ -315,7 +368,8 @@ void TCalendarSync::TakeNew(const QString& uid, const TICalendarObject& object,
     TaskElement::WriteNew(task, values, clock_.Now(), settings_.defaultSound);
     task.SetTab(settings_.tab);
     task.SetUid(uid);
-    local_.insert(uid, task);
+    Hold(uid, task);
+    changedTasks_ = true;
     ++tabSize_;
     calendar_->items[uid] = {HrefOf(fetched.url), fetched.etag, TaskElement::Read(task)};
     ++counts_.downloaded;
@@ -354,6 +408,7 @@ void TCalendarSync::SendUploads(std::function<void()> then) {
         Fetch(urls, [this, retries, then](const QList<TDavFetchedItem>& items) {
             for (qsizetype i = 0; i < items.size() && !aborted_; ++i)
                 Merge(retries[i].first, items[i]);
+            AnnounceChanges();
             SendUploads(then);
         });
     });
@@ -391,6 +446,7 @@ void TCalendarSync::Complete() {
     if (!idle)
         Checkpoint();
     counts_.requests = transport_.RequestCount() - requestsAtStart_;
+    AnnounceChanges();
     if (aborted_)
         return emit finished();
     if (held_ > 0)
@@ -413,11 +469,12 @@ void TCalendarSync::StartMore() {
         TDavJob* job = nullptr;
         Safely([&] { job = make(); });
         if (!job)
-            break;
+            continue; // nothing left to send for it, or the run stopped
         ++inFlight_;
         connect(job, &TDavJob::finished, this, [this, job] {
             --inFlight_;
             job->deleteLater();
+            AnnounceChanges();
             if (++sinceCheckpoint_ >= kCheckpointEvery)
                 Checkpoint();
             StartMore();

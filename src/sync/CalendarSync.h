@@ -42,6 +42,12 @@ public:
         bool syncCollection = false; // the calendar lists sync-collection
         QString defaultSound;        // for reminders of tasks new to this computer
         int parallelRequests = 4;
+        // Runs only when a task of the tab changed here since the last run;
+        // otherwise ends at once without asking the server anything.
+        bool onlyIfChangedHere = false;
+        // Tasks the server no longer lists are kept here and stored on the
+        // server anew, as the user chose after removalsHeld.
+        bool keepVanished = false;
     };
     struct TCounts {
         int uploaded = 0;
@@ -68,8 +74,21 @@ public:
     const TDavReply& Error() const { return error_; }
     const TCounts& Counts() const { return counts_; }
 
+    // The task's element is about to leave the document by someone else's
+    // doing: the run no longer touches it, and a later run sends its
+    // deletion.
+    void ForgetTask(pugi::xml_node element);
+    // The document was replaced as a whole: every task the run held is
+    // gone, and the run stops.
+    void ForgetAllTasks();
+
 signals:
     void finished();
+    // The run is about to remove the task from the document, because the
+    // server no longer has it.
+    void removingTask(const TXMLToDoType& task);
+    // The run changed, added or removed tasks of the document.
+    void tasksChanged();
     // The server no longer lists `count` tasks of the tab: the run removed
     // none of them and finished. Start(count) removes them.
     void removalsHeld(int count);
@@ -112,6 +131,10 @@ private:
 
     QUrl ItemUrl(const QString& uid) const;
     TTaskValues LocalValues(const QString& uid) const;
+    void Hold(const QString& uid, const TXMLToDoType& task);
+    // Tells the windows of the run's changes to the document, once the
+    // change is complete, before the thread returns to its event loop.
+    void AnnounceChanges();
     TXMLTaskDataType TaskData() const;
 
     TDavTransport& transport_;
@@ -123,6 +146,8 @@ private:
 
     int allowedRemovals_ = 0;
     QHash<QString, TXMLToDoType> local_; // the tab's tasks by UID
+    QHash<const void*, QString> uidOfElement_;
+    bool changedTasks_ = false; // since the last AnnounceChanges
     int tabSize_ = 0;
     QList<QString> deletions_, creations_, edits_;
     QList<QString> conflicts_; // stored as new, but the server had them

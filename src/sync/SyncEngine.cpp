@@ -15,9 +15,11 @@ bool TSyncEngine::Failed() const {
                        [](const TTabOutcome& outcome) { return !outcome.ok; });
 }
 
-void TSyncEngine::Start() {
+void TSyncEngine::Start(TRun run) {
     if (Running())
         return;
+    running_ = true;
+    run_ = run;
     outcomes_.clear();
     queue_.clear();
     const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
@@ -30,9 +32,32 @@ void TSyncEngine::Start() {
 void TSyncEngine::AllowRemovals(int tab, int count) {
     if (Running())
         return;
+    running_ = true;
     outcomes_.clear();
     queue_.clear();
-    RunTab(tab, count);
+    RunTab(tab, SettingsOf(tab), count);
+}
+
+void TSyncEngine::KeepRemovals(int tab) {
+    if (Running())
+        return;
+    running_ = true;
+    outcomes_.clear();
+    queue_.clear();
+    TCalendarSync::TSettings settings = SettingsOf(tab);
+    settings.keepVanished = true;
+    RunTab(tab, settings, 0);
+}
+
+void TSyncEngine::ForgetTask(pugi::xml_node element) {
+    if (current_)
+        current_->ForgetTask(element);
+}
+
+void TSyncEngine::ForgetAllTasks() {
+    queue_.clear();
+    if (current_)
+        current_->ForgetAllTasks();
 }
 
 void TSyncEngine::Next() {
@@ -40,25 +65,39 @@ void TSyncEngine::Next() {
         // Deleted later: this may run inside the last run's own signal.
         if (current_)
             current_.release()->deleteLater();
+        running_ = false;
         return emit finished();
     }
-    RunTab(queue_.takeFirst(), 0);
+    const int tab = queue_.takeFirst();
+    TCalendarSync::TSettings settings = SettingsOf(tab);
+    settings.onlyIfChangedHere = run_ == TRun::IfChangedHere;
+    RunTab(tab, settings, 0);
 }
 
-void TSyncEngine::RunTab(int tab, int allowedRemovals) {
+TCalendarSync::TSettings TSyncEngine::SettingsOf(int tab) const {
     const QString calendar = files_.Tasks().ToDoData().Tabs().ATab(tab).Calendar();
+    TCalendarSync::TSettings settings;
+    settings.tab = tab;
+    settings.calendar = QUrl(calendar);
+    settings.syncCollection = syncCollection_.contains(calendar);
+    settings.defaultSound = defaultSound_;
+    return settings;
+}
+
+void TSyncEngine::RunTab(int tab, TCalendarSync::TSettings settings, int allowedRemovals) {
+    const QString calendar = settings.calendar.toString();
     if (current_)
         current_.release()->deleteLater();
-    current_ = std::make_unique<TCalendarSync>(
-        transport_, files_, state_, clock_,
-        TCalendarSync::TSettings{tab, QUrl(calendar), syncCollection_.contains(calendar),
-                                 defaultSound_});
+    current_ = std::make_unique<TCalendarSync>(transport_, files_, state_, clock_,
+                                               std::move(settings));
     TCalendarSync* sync = current_.get();
     auto held = std::make_shared<int>(0);
     connect(sync, &TCalendarSync::removalsHeld, this, [this, tab, held](int count) {
         *held = count;
         emit removalsHeld(tab, count);
     });
+    connect(sync, &TCalendarSync::removingTask, this, &TSyncEngine::removingTask);
+    connect(sync, &TCalendarSync::tasksChanged, this, &TSyncEngine::tasksChanged);
     connect(sync, &TCalendarSync::finished, this, [this, sync, tab, calendar, held] {
         TTabOutcome outcome{tab, calendar, !sync->Failed(), sync->Error(), *held, sync->Counts()};
         outcomes_.append(outcome);

@@ -28,11 +28,24 @@ public:
                 QStringList syncCollection, QString defaultSound, QObject* parent = nullptr);
     ~TSyncEngine() override;
 
-    bool Running() const { return current_ != nullptr; }
-    void Start();
+    enum class TRun {
+        Full,          // every synced tab: this side's changes, then the server's
+        IfChangedHere, // only the tabs with changes here; the server is not asked
+    };
+
+    bool Running() const { return running_; }
+    void Start(TRun run = TRun::Full);
     // Runs the tab's calendar once more, allowing `count` removals the user
     // agreed to after removalsHeld.
     void AllowRemovals(int tab, int count);
+    // Runs the tab's calendar once more, keeping the tasks the server no
+    // longer lists and storing them there anew.
+    void KeepRemovals(int tab);
+
+    // A task leaves the document by someone else's doing (see
+    // TCalendarSync::ForgetTask); the document was replaced as a whole.
+    void ForgetTask(pugi::xml_node element);
+    void ForgetAllTasks();
 
     const QList<TTabOutcome>& Outcomes() const { return outcomes_; }
     bool Failed() const;
@@ -41,9 +54,14 @@ signals:
     void finished();
     // The server no longer lists `count` tasks of the tab; none was removed.
     void removalsHeld(int tab, int count);
+    // The run removes a task the server no longer has; the run changed the
+    // document's tasks.
+    void removingTask(const TXMLToDoType& task);
+    void tasksChanged();
 
 private:
-    void RunTab(int tab, int allowedRemovals);
+    void RunTab(int tab, TCalendarSync::TSettings settings, int allowedRemovals);
+    TCalendarSync::TSettings SettingsOf(int tab) const;
     void Next();
 
     TDavTransport& transport_;
@@ -55,4 +73,6 @@ private:
     QList<int> queue_;
     QList<TTabOutcome> outcomes_;
     std::unique_ptr<TCalendarSync> current_;
+    bool running_ = false;
+    TRun run_ = TRun::Full;
 };

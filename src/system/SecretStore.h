@@ -24,6 +24,11 @@ public:
     // kept, and the options say so.
     virtual bool Available() const = 0;
 
+    // The error of reading a password that was never stored.
+    static QString NothingStoredError() {
+        return QStringLiteral("No password is stored for this account.");
+    }
+
     virtual void ReadPassword(const TAccount& account) = 0;
     virtual void WritePassword(const TAccount& account, const QString& password) = 0;
     virtual void DeletePassword(const TAccount& account) = 0;

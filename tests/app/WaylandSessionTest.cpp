@@ -29,7 +29,7 @@ public:
     }
 
     static QString MissingTool(bool xwayland) {
-        for (const char* tool : {"weston", "weston-screenshooter", "xdotool"})
+        for (const char* tool : {"weston", "weston-screenshooter", "xdotool", "xwininfo"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 return QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
         if (xwayland && QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty())
@@ -37,12 +37,14 @@ public:
         return {};
     }
 
-    // False when weston did not start; Log() says why.
-    bool Start(const QString& runtime, bool xwayland) {
+    // False when weston did not start; Log() says why. `nested` runs it in
+    // a window on the test's X display instead of headless, so that it has
+    // a seat with a pointer and a keyboard, driven there with xdotool.
+    bool Start(const QString& runtime, bool xwayland, bool nested = false) {
         runtime_ = runtime;
         socket_ = QStringLiteral("tasklume-%1").arg(QCoreApplication::applicationPid());
-        QStringList arguments{"--backend=headless-backend.so", "--use-pixman",
-                              QStringLiteral("--width=%1").arg(kScreen.width()),
+        QStringList arguments{nested ? "--backend=x11-backend.so" : "--backend=headless-backend.so",
+                              "--use-pixman", QStringLiteral("--width=%1").arg(kScreen.width()),
                               QStringLiteral("--height=%1").arg(kScreen.height()),
                               "--socket=" + socket_, "--idle-time=0",
                               // Lets weston-screenshooter take the screen.
@@ -51,7 +53,8 @@ public:
             arguments << "--xwayland";
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", runtime_);
-        environment.remove("DISPLAY");
+        if (!nested)
+            environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");
         compositor_.setProcessEnvironment(environment);
         compositor_.setProcessChannelMode(QProcess::MergedChannels);
@@ -72,6 +75,18 @@ public:
     }
 
     QString Socket() const { return socket_; }
+    // Where a nested weston's screen begins on the test's X display.
+    QPoint Origin() const {
+        const QString window = RunTool({"xdotool", "search", "--class", "^Weston Compositor$"});
+        const QString info = RunTool({"xwininfo", "-id", window.section('\n', 0, 0)});
+        const auto value = [&](const char* name) {
+            return QRegularExpression(QString::fromLatin1(name) + ":\\s+(-?\\d+)")
+                .match(info)
+                .captured(1)
+                .toInt();
+        };
+        return {value("Absolute upper-left X"), value("Absolute upper-left Y")};
+    }
     QString XDisplay() const { return xDisplay_; }
     QString Log() const { return QString::fromUtf8(shots_.Read("weston.log")); }
 
@@ -127,11 +142,11 @@ QRect ChangedRect(const QImage& before, const QImage& after) {
 
 class WaylandSessionTest : public TRealProgramFixture {
 protected:
-    void StartCompositor(bool xwayland) {
+    void StartCompositor(bool xwayland, bool nested = false) {
         if (const QString missing = TWeston::MissingTool(xwayland); !missing.isEmpty())
             GTEST_SKIP() << missing.toStdString();
         ASSERT_TRUE(bus.Start());
-        ASSERT_TRUE(weston.Start(runtime.Root(), xwayland)) << weston.Log().toStdString();
+        ASSERT_TRUE(weston.Start(runtime.Root(), xwayland, nested)) << weston.Log().toStdString();
         // The shell draws its background a moment after the start.
         ASSERT_TRUE(WaitFor([&] {
             const QImage shot = weston.Screenshot();
@@ -150,6 +165,27 @@ protected:
             return shown.width() > 200 && shown.height() > 200;
         });
         return shown;
+    }
+    // The main window's saved place, for the program to open there.
+    void SavePlace(QRect place) {
+        QDir().mkpath(settings.Path("Korvane"));
+        settings.Write("Korvane/Tasklume.conf",
+                       QStringLiteral("[FormPosition]\nLeft=%1\nTop=%2\nWidth=%3\nHeight=%4\n"
+                                      "Maximized=0\n")
+                           .arg(place.left())
+                           .arg(place.top())
+                           .arg(place.width())
+                           .arg(place.height())
+                           .toUtf8());
+    }
+    // The program runs in the compositor's session, through XWayland.
+    void RunThroughXWayland() {
+        adjustEnvironment = [this](QProcessEnvironment& environment) {
+            environment.insert("DISPLAY", weston.XDisplay());
+            environment.insert("WAYLAND_DISPLAY", weston.Socket());
+            environment.insert("XDG_SESSION_TYPE", "wayland");
+            environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+        };
     }
     QString OnXWayland(QStringList command) const {
         QProcess tool;
@@ -179,21 +215,8 @@ TEST_F(WaylandSessionTest, ThroughXWaylandTheWindowReopensAtItsSavedPlace) {
     if (IsSkipped() || HasFatalFailure())
         return;
     const QRect saved(300, 200, 640, 480);
-    QDir().mkpath(settings.Path("Korvane"));
-    settings.Write("Korvane/Tasklume.conf",
-                   QStringLiteral("[FormPosition]\nLeft=%1\nTop=%2\nWidth=%3\nHeight=%4\n"
-                                  "Maximized=0\n")
-                       .arg(saved.left())
-                       .arg(saved.top())
-                       .arg(saved.width())
-                       .arg(saved.height())
-                       .toUtf8());
-    adjustEnvironment = [this](QProcessEnvironment& environment) {
-        environment.insert("DISPLAY", weston.XDisplay());
-        environment.insert("WAYLAND_DISPLAY", weston.Socket());
-        environment.insert("XDG_SESSION_TYPE", "wayland");
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.Address());
-    };
+    SavePlace(saved);
+    RunThroughXWayland();
     channelMode = QProcess::MergedChannels;
     QProcess* tasklume = Start();
 
@@ -211,6 +234,63 @@ TEST_F(WaylandSessionTest, ThroughXWaylandTheWindowReopensAtItsSavedPlace) {
     EXPECT_TRUE(tasklume->waitForFinished(10000));
     EXPECT_EQ(tasklume->exitCode(), 0);
     EXPECT_FALSE(QString::fromUtf8(tasklume->readAll()).contains(kPlacedByDesktop));
+}
+
+// Weston has no tray, so a start with "minimize" asks for the task bar.
+// Weston's X11 window manager knows no minimised windows (it keeps neither
+// WM_STATE Iconic nor _NET_WM_STATE_HIDDEN, nor a client list): the window
+// stays on its screen, where the user finds it, rather than vanishing.
+TEST_F(WaylandSessionTest, WithoutATrayAMinimizedStartStaysWhereTheUserFindsIt) {
+    StartCompositor(true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    RunThroughXWayland();
+    QProcess* tasklume = Start({"minimize"});
+
+    QString window;
+    EXPECT_TRUE(WaitFor([&] {
+        window = OnXWayland({"xdotool", "search", "--onlyvisible", "--name", "^Tasklume$"});
+        return !window.isEmpty();
+    })) << weston.Log().toStdString();
+    const QRect shown = WindowOnScreen();
+    EXPECT_GE(shown.width(), 300) << ::testing::PrintToString(shown);
+    EXPECT_GE(shown.height(), 400);
+    EXPECT_FALSE(OnXWayland({"xprop", "-id", window, "WM_STATE"}).contains("Withdrawn"));
+    tasklume->terminate();
+    EXPECT_TRUE(tasklume->waitForFinished(10000));
+    EXPECT_EQ(tasklume->exitCode(), 0);
+}
+
+// Hide without a tray minimises the window, never withdraws it. Weston's
+// window manager ignores a request to minimise, so the window stays on
+// screen, in reach. Weston runs nested in a window on the test's X display
+// here: only then has it a pointer, which xdotool moves there.
+TEST_F(WaylandSessionTest, WithoutATrayHideLeavesTheWindowInReach) {
+    StartCompositor(true, true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QRect place(300, 200, 640, 480);
+    SavePlace(place);
+    RunThroughXWayland();
+    QProcess* tasklume = Start();
+    QString window;
+    ASSERT_TRUE(WaitFor([&] {
+        window = OnXWayland({"xdotool", "search", "--onlyvisible", "--name", "^Tasklume$"});
+        return !window.isEmpty();
+    })) << weston.Log().toStdString();
+    ASSERT_TRUE(place.adjusted(-1, -1, 1, 1).contains(WindowOnScreen()));
+
+    // The hide button fills the top right corner of the title strip.
+    const QPoint hide = weston.Origin() + place.topRight() + QPoint(-11, 12);
+    RunTool({"xdotool", "mousemove", QString::number(hide.x()), QString::number(hide.y())});
+    QTest::qWait(200);
+    RunTool({"xdotool", "click", "1"});
+    QTest::qWait(500);
+    EXPECT_TRUE(OnXWayland({"xwininfo", "-id", window}).contains("IsViewable"));
+    EXPECT_TRUE(place.adjusted(-1, -1, 1, 1).contains(WindowOnScreen()));
+    tasklume->terminate();
+    EXPECT_TRUE(tasklume->waitForFinished(10000));
+    EXPECT_EQ(tasklume->exitCode(), 0);
 }
 
 // Without XWayland the program is a native Wayland client: the compositor

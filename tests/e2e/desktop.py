@@ -97,12 +97,15 @@ class Desktop:
 
     # -- the accessibility tree ------------------------------------------
 
-    def application(self, name, timeout=DEFAULT_TIMEOUT):
+    def application(self, name, timeout=DEFAULT_TIMEOUT, pid=None):
+        """The application of that name; of that process, where several run."""
         def lookup():
             desktop = pyatspi.Registry.getDesktop(0)
             for index in range(desktop.childCount):
                 application = desktop.getChildAtIndex(index)
-                if application is not None and application.name == name:
+                if application is None or application.name != name:
+                    continue
+                if pid is None or application.get_process_id() == pid:
                     return application
             return None
         return wait_for(lookup, f"the application {name!r} on the accessibility bus", timeout)

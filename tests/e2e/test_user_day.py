@@ -8,9 +8,11 @@ Needs an X display with a window manager, a session bus (for AT-SPI), and
 xdotool, trayer and desktop-file-validate; ./test.sh provides all of them.
 """
 
+import contextlib
 import datetime
 import os
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -27,7 +29,8 @@ from desktop_entry import exec_arguments, read_entry  # noqa: E402
 
 try:
     import pyatspi  # noqa: E402
-    from desktop import Desktop, NotFound, find, find_all, is_showing, wait_for  # noqa: E402
+    from desktop import (Desktop, NotFound, descendants, find, find_all, is_showing,  # noqa: E402
+                         wait_for)
 except ImportError as error:  # reported as a skip below
     pyatspi = None
     IMPORT_ERROR = error
@@ -113,15 +116,21 @@ class UserDayTest(unittest.TestCase):
         })
         self.desktop = Desktop(self.env)
         self.program = None
+        self.others = []  # other computers: their program, windows and files
+        self.radicale = None
         self.tray_host = subprocess.Popen(
             ["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
              "--heighttype", "pixel", "--height", "24", "--SetDockType", "true"],
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def tearDown(self):
-        if self.program and self.program.poll() is None:
-            self.program.kill()
-            self.program.wait()
+        for program in [self.program] + [c["program"] for c in self.others]:
+            if program and program.poll() is None:
+                program.kill()
+                program.wait()
+        if self.radicale:
+            self.radicale.terminate()
+            self.radicale.wait()
         self.tray_host.terminate()
         self.tray_host.wait()
         self.temp.cleanup()
@@ -142,7 +151,7 @@ class UserDayTest(unittest.TestCase):
             self.program = subprocess.Popen(exec_arguments(entry["Exec"]), env=self.env,
                                             stdout=log, stderr=log)
         # A program built with the sanitizers takes a while to come up.
-        self.app = self.desktop.application("Tasklume", timeout=60)
+        self.app = self.desktop.application("Tasklume", timeout=60, pid=self.program.pid)
         self.main = self.desktop.window(self.app, "Tasklume")
         self.dismiss_welcome()
 
@@ -242,7 +251,8 @@ class UserDayTest(unittest.TestCase):
         self.step_7_quit()
         self.step_8_everything_is_there_after_a_new_start(snoozed_at)
         self.step_9_a_kill_during_a_save_loses_nothing()
-        self.step_10_uninstall_keeps_the_data()
+        self.step_10_a_task_reaches_a_second_computer_after_sync_now()
+        self.step_11_uninstall_keeps_the_data()
 
     def step_1_install_and_start_from_the_menu(self):
         result = subprocess.run([str(SOURCE / "install.sh")], env=self.env,
@@ -429,7 +439,106 @@ class UserDayTest(unittest.TestCase):
         except NotFound:
             return None
 
-    def step_10_uninstall_keeps_the_data(self):
+    # -- a second computer, synced through a calendar server -------------
+
+    def start_radicale(self):
+        """The README's local Radicale: any user name and password."""
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            port = probe.getsockname()[1]
+        self.radicale = subprocess.Popen(
+            ["/usr/bin/python3", "-m", "radicale", "--config", "",
+             "--storage-filesystem-folder", str(self.home / "radicale-data"),
+             "--server-hosts", f"127.0.0.1:{port}"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def listening():
+            with contextlib.suppress(OSError), socket.create_connection(("127.0.0.1", port), 1):
+                return True
+            return False
+        wait_for(listening, "Radicale to listen", 20)
+        return f"http://127.0.0.1:{port}/"
+
+    @contextlib.contextmanager
+    def on(self, computer):
+        """Runs the steps inside on another computer's program."""
+        mine = (self.program, self.app, self.main)
+        self.program, self.app, self.main = computer["program"], computer["app"], computer["main"]
+        try:
+            yield
+        finally:
+            self.program, self.app, self.main = mine
+
+    def second_computer(self):
+        home = self.home / "laptop"
+        runtime = home / "runtime"
+        runtime.mkdir(parents=True, mode=0o700)
+        env = dict(self.env, HOME=str(home), XDG_RUNTIME_DIR=str(runtime),
+                   XDG_CONFIG_HOME=str(home / ".config"),
+                   XDG_DATA_HOME=str(home / ".local" / "share"),
+                   TASKLUME_PREFIX=str(home / ".local"))
+        result = subprocess.run([str(SOURCE / "install.sh")], env=env, capture_output=True,
+                                text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        entry = read_entry(home / ".local" / "share" / "applications" / "tasklume.desktop")
+        with open(home / "program.log", "ab") as log:
+            program = subprocess.Popen(exec_arguments(entry["Exec"]), env=env, stdout=log,
+                                       stderr=log)
+        app = self.desktop.application("Tasklume", timeout=60, pid=program.pid)
+        computer = {"program": program, "app": app,
+                    "main": self.desktop.window(app, "Tasklume")}
+        self.others.append(computer)
+        with self.on(computer):
+            self.dismiss_welcome()
+        return computer
+
+    def set_up_sync(self, server, choice_key, made=False):
+        """Options, Sync page: the account, Find Calendars, then the General
+        tab's calendar chosen with `choice_key` in its list (when `made`, a
+        new calendar the page makes on the server), and OK."""
+        self.desktop.click(find(self.main, role=pyatspi.ROLE_PUSH_BUTTON, name="Options"))
+        options = self.desktop.window(self.app, "Options")
+        self.desktop.press(find(options, role=pyatspi.ROLE_PAGE_TAB, name="Sync"))
+        for name, text in [("Server", server), ("User name", "me"),
+                           ("Password", "a password")]:
+            field = self.desktop.wait_find(options, name=name)
+            self.desktop.click(field)
+            self.desktop.type(text)
+        self.desktop.press(find(options, role=pyatspi.ROLE_PUSH_BUTTON, name="Find Calendars"))
+        self.wait_for_text(options, "Connected.")
+        general = self.desktop.wait_find(options, role=pyatspi.ROLE_COMBO_BOX, name="General")
+        self.desktop.focus(general)
+        self.desktop.key(choice_key)
+        if made:
+            self.wait_for_text(options, 'The calendar "General" was made on the server.')
+        self.desktop.press(find(options, role=pyatspi.ROLE_PUSH_BUTTON, name="OK"))
+        self.desktop.window_gone(self.app, "Options")
+
+    def wait_for_text(self, window, start):
+        def shown():
+            return any((node.name or "").startswith(start) for node in descendants(window))
+        wait_for(shown, f"the text {start!r}", 30)
+
+    def step_10_a_task_reaches_a_second_computer_after_sync_now(self):
+        server = self.start_radicale()
+        self.set_up_sync(server, "End", made=True)  # "New calendar", named after the tab
+        laptop = self.second_computer()
+        with self.on(laptop):
+            self.set_up_sync(server, "Down")  # the calendar the desktop made
+            wait_for(lambda: "Buy milk" in self.shown_subjects(),
+                     "the desktop's tasks on the laptop", 60)
+
+        self.add_task("Bring the cake")
+        self.menu("Tools", "Sync Now")
+        with self.on(laptop):
+            self.assertNotIn("Bring the cake", self.shown_subjects())
+            self.menu("Tools", "Sync Now")
+            wait_for(lambda: "Bring the cake" in self.shown_subjects(),
+                     "the new task on the laptop after Sync Now", 60)
+            self.wait_for_text(self.main, "Synced just now")
+            self.quit()
+
+    def step_11_uninstall_keeps_the_data(self):
         self.quit()
         result = subprocess.run([str(SOURCE / "install.sh"), "--uninstall"], env=self.env,
                                 capture_output=True, text=True)

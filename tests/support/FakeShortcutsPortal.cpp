@@ -64,6 +64,12 @@ void TFakeShortcutsBackend::Press(const QString& session, const QString& id) {
     emit Deactivated(QDBusObjectPath(session), id, 2, {});
 }
 
+void TFakeShortcutsBackend::ChangeTrigger(const QString& session, const QString& id,
+                                          const QString& granted) {
+    emit ShortcutsChanged(QDBusObjectPath(session),
+                          {{id, {{QStringLiteral("trigger_description"), granted}}}});
+}
+
 void TFakeShortcutsBackend::CreateSession(const QDBusObjectPath&, const QDBusObjectPath& session,
                                           const QString&, const QVariantMap&,
                                           const QDBusMessage& message) {

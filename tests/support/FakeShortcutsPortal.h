@@ -44,6 +44,9 @@ public:
 
     // The user presses the shortcut `id` of `session`.
     void Press(const QString& session, const QString& id);
+    // The user gives the shortcut `id` of `session` another combination in
+    // the desktop's settings, described as `granted`.
+    void ChangeTrigger(const QString& session, const QString& id, const QString& granted);
 
 public slots:
     void CreateSession(const QDBusObjectPath& handle, const QDBusObjectPath& session,
@@ -61,6 +64,7 @@ signals:
                    const QVariantMap& options);
     void Deactivated(const QDBusObjectPath& session, const QString& shortcutId,
                      qulonglong timestamp, const QVariantMap& options);
+    void ShortcutsChanged(const QDBusObjectPath& session, const QList<TPortalShortcut>& shortcuts);
 
 private:
     friend class TFakeBackendSession;

@@ -327,17 +327,7 @@ QStringList ForeignLines(QByteArray text) {
 
 TEST_F(SyncWithRadicale, AnotherProgramsTaskKeepsEverythingButTheEditedSubject) {
     const QString uid = QStringLiteral("4f1c9a2e-other-client");
-    QProcess peer;
-    peer.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(TASKLUME_CALDAV_PEER), server_->Root().toString(),
-                QString::fromLatin1(TRadicaleServer::kUser),
-                QString::fromLatin1(TRadicaleServer::kPassword), QStringLiteral("put"), calendar_,
-                uid});
-    peer.waitForStarted();
-    peer.write(ForeignObjectText());
-    peer.closeWriteChannel();
-    ASSERT_TRUE(peer.waitForFinished(30000) && peer.exitCode() == 0)
-        << peer.readAllStandardError().toStdString();
+    RunPeer(*server_, {QStringLiteral("put"), calendar_, uid}, ForeignObjectText());
     const QByteArray before = Peer({"get", calendar_, uid});
     for (const char* kept : {"RRULE", "RELATED-TO", "X-", "ACKNOWLEDGED", "BEGIN:X-"})
         ASSERT_TRUE(before.contains(kept)) << kept;

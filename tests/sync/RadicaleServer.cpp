@@ -145,7 +145,8 @@ QString TRadicaleServer::CertificatePath() const {
     return tls_ ? folder_.path() + QStringLiteral("/cert.pem") : QString();
 }
 
-QByteArray RunPeer(const TRadicaleServer& server, const QStringList& arguments) {
+QByteArray RunPeer(const TRadicaleServer& server, const QStringList& arguments,
+                   const QByteArray& input) {
     QProcess peer;
     if (!server.CertificatePath().isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -157,6 +158,9 @@ QByteArray RunPeer(const TRadicaleServer& server, const QStringList& arguments) 
                                     QString::fromLatin1(TRadicaleServer::kUser),
                                     QString::fromLatin1(TRadicaleServer::kPassword)} +
                             arguments);
+    peer.waitForStarted();
+    peer.write(input);
+    peer.closeWriteChannel();
     const bool ended = peer.waitForFinished(30000);
     const QByteArray errors = peer.readAllStandardError();
     EXPECT_TRUE(ended && peer.exitCode() == 0)

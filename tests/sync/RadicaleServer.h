@@ -51,5 +51,7 @@ private:
 };
 
 // Runs tests/sync/caldav_peer.py (python3-caldav, another device) with these
-// arguments against the server; gives its output. A failure fails the test.
-QByteArray RunPeer(const TRadicaleServer& server, const QStringList& arguments);
+// arguments against the server, `input` on its standard input; gives its
+// output. A failure fails the test.
+QByteArray RunPeer(const TRadicaleServer& server, const QStringList& arguments,
+                   const QByteArray& input = {});

@@ -137,6 +137,26 @@ TEST_F(PortalHotKeyTest, BindsTheStoredCombinationAndReportsWhatTheDesktopGrante
     EXPECT_EQ(pressed.size(), 1);
 }
 
+// The user gives the shortcut another combination in the desktop's
+// settings; a change of another program's shortcut says nothing about ours.
+TEST_F(PortalHotKeyTest, ACombinationChangedInTheDesktopsSettingsIsDescribedAnew) {
+    TFakeShortcutsBackend& desktop = portal.Backend();
+    desktop.AnswerBindingsWith(TFakeShortcutsBackend::Answer::Grant, QStringLiteral("Meta+T"));
+    ASSERT_TRUE(grabber->Grab(kId, kT, kCtrlAlt));
+    ASSERT_TRUE(DescriptionBecomes(QStringLiteral("The desktop granted the hot key: Meta+T")))
+        << Output();
+    const QString session = desktop.LastSession();
+
+    desktop.ChangeTrigger(session, QStringLiteral("show-tasklume"), QStringLiteral("Meta+Shift+K"));
+    EXPECT_TRUE(DescriptionBecomes(QStringLiteral("The desktop granted the hot key: Meta+Shift+K")))
+        << grabber->Description().toStdString() << Output();
+
+    desktop.ChangeTrigger(session, QStringLiteral("other"), QStringLiteral("F12"));
+    QTest::qWait(300);
+    EXPECT_EQ(grabber->Description(),
+              QStringLiteral("The desktop granted the hot key: Meta+Shift+K"));
+}
+
 TEST_F(PortalHotKeyTest, RebindingClosesTheOldSessionWhosePressesNoLongerCount) {
     portal.Backend().AnswerBindingsWith(TFakeShortcutsBackend::Answer::Grant,
                                         QStringLiteral("Ctrl+Alt+T"));

@@ -2,6 +2,7 @@
 #include "system/linux/DesktopNotifications.h"
 #include "system/linux/DesktopShell.h"
 #include "system/linux/FormPosU.h"
+#include "system/linux/KeychainSecretStore.h"
 #include "system/linux/PortalHotKeyGrabber.h"
 #include "system/linux/SoundEffectPlayer.h"
 #include "system/linux/StatusNotifierTrayHost.h"
@@ -66,5 +67,9 @@ std::unique_ptr<TPlatformServices> TPlatformServices::ForPlatform(const QString&
             std::make_unique<TXdgAutoStarter>(QCoreApplication::applicationFilePath());
         parts.tray = TrayHostFor(platformName);
     }
+    // Without a store running at start the password lives in this process
+    // only, until the program ends.
+    if (TKeychainSecretStore::StoreRunning(QDBusConnection::sessionBus()))
+        parts.secrets = std::make_unique<TKeychainSecretStore>();
     return std::make_unique<TPlatformServices>(std::move(parts));
 }

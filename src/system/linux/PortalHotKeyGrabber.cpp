@@ -52,6 +52,8 @@ TPortalHotKeyGrabber::TPortalHotKeyGrabber(Limits limits, QObject* parent)
     sender_ = bus.baseService().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
     bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
                 SLOT(OnActivated(QDBusMessage)));
+    bus.connect(kService, kPath, kInterface, QStringLiteral("ShortcutsChanged"), this,
+                SLOT(OnShortcutsChanged(QDBusMessage)));
 }
 
 TPortalHotKeyGrabber::~TPortalHotKeyGrabber() {
@@ -234,19 +236,34 @@ void TPortalHotKeyGrabber::ShortcutBound(uint response, const QVariantMap& resul
         return;
     }
     const auto shortcuts = qdbus_cast<TPortalShortcuts>(results.value(QStringLiteral("shortcuts")));
+    bound_ = DescribeGranted(shortcuts);
+    if (!bound_)
+        SetDescription(kRefused);
+}
+
+bool TPortalHotKeyGrabber::DescribeGranted(const TPortalShortcuts& shortcuts) {
     for (const TPortalShortcut& shortcut : shortcuts) {
         if (shortcut.id != kShortcutId)
             continue;
-        bound_ = true;
         const QString granted =
             shortcut.properties.value(QStringLiteral("trigger_description")).toString();
         SetDescription(granted.isEmpty()
                            ? QStringLiteral("The desktop took the hot key without a combination "
                                             "yet; set one in its keyboard settings.")
                            : QStringLiteral("The desktop granted the hot key: %1").arg(granted));
-        return;
+        return true;
     }
-    SetDescription(kRefused);
+    return false;
+}
+
+// The user chose another combination in the desktop's settings.
+void TPortalHotKeyGrabber::OnShortcutsChanged(const QDBusMessage& message) {
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() < 2 || id_ == 0 || !bound_)
+        return;
+    if (arguments.at(0).value<QDBusObjectPath>().path() != session_)
+        return;
+    DescribeGranted(qdbus_cast<TPortalShortcuts>(arguments.at(1)));
 }
 
 void TPortalHotKeyGrabber::OnActivated(const QDBusMessage& message) {

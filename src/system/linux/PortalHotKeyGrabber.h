@@ -1,6 +1,7 @@
 #pragma once
 
 #include "system/HotKeyGrabber.h"
+#include "system/linux/PortalShortcut.h"
 
 #include <QDBusObjectPath>
 #include <QString>
@@ -67,6 +68,8 @@ private slots:
     void OnResponse(uint response, const QVariantMap& results, const QDBusMessage& message);
     // Activated(o session, s shortcut id, t timestamp, a{sv} options).
     void OnActivated(const QDBusMessage& message);
+    // ShortcutsChanged(o session, a(sa{sv}) shortcuts).
+    void OnShortcutsChanged(const QDBusMessage& message);
 
 private:
     using ResponseHandler = std::function<void(uint response, const QVariantMap& results)>;
@@ -88,6 +91,9 @@ private:
     void BindShortcut();
     void SessionCreated(uint response, const QVariantMap& results);
     void ShortcutBound(uint response, const QVariantMap& results);
+    // Describes the trigger the desktop gave the program's shortcut; false
+    // when the shortcut is not among `shortcuts`.
+    bool DescribeGranted(const TPortalShortcuts& shortcuts);
     void CloseSession();
     void SendClose(const QString& session);
     void SetDescription(const QString& text);

@@ -2,17 +2,11 @@
 
 #include <QTimer>
 
-namespace {
-
-const QString kNothingStored = QStringLiteral("No password is stored for this account.");
-
-} // namespace
-
 // Answers come after the call returns, as they do from a desktop store.
 
 void TSessionSecretStore::ReadPassword(const TAccount& account) {
     QString password;
-    QString error = kNothingStored;
+    QString error = NothingStoredError();
     for (const auto& [kept, value] : std::as_const(passwords_)) {
         if (kept == account) {
             password = value;

@@ -3,6 +3,7 @@
 #include "data/DataFiles.h"
 #include "data/HotKeySettings.h"
 #include "system/HotKeyU.h"
+#include "system/TrayHost.h"
 #include "system/WindowPlacement.h"
 #include "ui/common/GuardedCommand.h"
 #include "ui/common/Pictures.h"
@@ -44,10 +45,10 @@ QPixmap OptionsPicture() {
 } // namespace
 
 TOptionsForm::TOptionsForm(TDataFiles& files, TSettingsApplier& applier, const THotKeys& hotKeys,
-                           const TWindowPlacement& placement, TSecretStore& secrets,
-                           QWidget* parent)
-    : TBaseForm(parent), files_(files), applier_(applier), hotKeys_(hotKeys),
-      placement_(placement) {
+                           const TWindowPlacement& placement, const TTrayHost& tray,
+                           TSecretStore& secrets, QWidget* parent)
+    : TBaseForm(parent), files_(files), applier_(applier), hotKeys_(hotKeys), placement_(placement),
+      tray_(tray) {
     setObjectName(QStringLiteral("OptionsForm"));
     setWindowTitle(QStringLiteral("Options"));
     SetTitle(QStringLiteral("Options"));
@@ -111,9 +112,9 @@ QWidget* TOptionsForm::CreateGeneralPage() {
     auto* layout = new QVBoxLayout(page);
 
     auto* startup = Named(new QGroupBox(QStringLiteral(" On Windows Startup ")), "StartupRG");
-    NameControl(startup, CaptionAsName(startup->title()),
-                QStringLiteral("Whether Tasklume starts by itself, hidden in the tray, when you "
-                               "log on"));
+    startupGroup_ = startup;
+    DescribeStartup(tray_.Available());
+    connect(&tray_, &TTrayHost::availabilityChanged, this, &TOptionsForm::DescribeStartup);
     auto* startupLayout = new QVBoxLayout(startup);
     startupRG_ = new QButtonGroup(this);
     const char* choices[] = {"Do not start", "Start for current user only",
@@ -183,6 +184,16 @@ QWidget* TOptionsForm::CreateAppearancePage() {
     layout->addWidget(specialFxCB_);
     layout->addStretch();
     return page;
+}
+
+// A start at log-on waits where the user finds the window: in the tray,
+// or minimised on the task bar where the desktop has none.
+void TOptionsForm::DescribeStartup(bool trayAvailable) {
+    NameControl(startupGroup_, CaptionAsName(startupGroup_->title()),
+                trayAvailable ? QStringLiteral("Whether Tasklume starts by itself, hidden in the "
+                                               "tray, when you log on")
+                              : QStringLiteral("Whether Tasklume starts by itself, minimised on "
+                                               "the task bar, when you log on"));
 }
 
 void TOptionsForm::EditOptions() {

@@ -15,6 +15,7 @@ class TSecretStore;
 class TSettingsApplier;
 class TSyncPage;
 struct TSyncStatus;
+class TTrayHost;
 class TWindowPlacement;
 
 // The options: start at log-on, the update check, the global hot key,
@@ -36,7 +37,7 @@ public:
     // place its windows; `applier` brings the running program in line
     // after OK; `secrets` keeps the sync account's password.
     TOptionsForm(TDataFiles& files, TSettingsApplier& applier, const THotKeys& hotKeys,
-                 const TWindowPlacement& placement, TSecretStore& secrets,
+                 const TWindowPlacement& placement, const TTrayHost& tray, TSecretStore& secrets,
                  QWidget* parent = nullptr);
 
     // Shows the dialog modally unless it is showing already.
@@ -67,6 +68,7 @@ private:
     void LoadControls();
     void UpdateHotKeyEdit();
     void ShowHotKeyDescription();
+    void DescribeStartup(bool trayAvailable);
     void ShowCapturedKey();
     void HotKeyEditKeyDown(int code, int modifiers);
     void HotKeyEditKeyUp();
@@ -77,12 +79,14 @@ private:
     TSettingsApplier& applier_;
     const THotKeys& hotKeys_;
     const TWindowPlacement& placement_;
+    const TTrayHost& tray_;
     // What was last pressed in the hot key box, or loaded; below 20 means
     // no key.
     int capturedKey_ = 0;
     int capturedShift_ = 0;
 
     QTabWidget* pageControl_ = nullptr;
+    QGroupBox* startupGroup_ = nullptr;
     QButtonGroup* startupRG_ = nullptr;
     QGroupBox* hotkeyGB_ = nullptr;
     QRadioButton* hotKeyDisabledCB_ = nullptr;

@@ -24,6 +24,7 @@ TMainActions::TMainActions(QWidget* window) : QObject(window) {
     BuildMenuBar(window);
     BuildToolbar(window);
     BuildTrayMenu(window);
+    ShowSyncCommands(false);
     BuildListMenus(window);
 }
 
@@ -106,6 +107,8 @@ void TMainActions::BuildMenuBar(QWidget* window) {
     tools->addSeparator();
     FullScreenTBX = Add(tools, QStringLiteral("Full Screen"), QStringLiteral("F11"));
     FullScreenTBX->setCheckable(true);
+    syncSeparators_.append(tools->addSeparator());
+    SyncNowTBX = Add(tools, QStringLiteral("Sync Now"));
 
     QMenu* help = AddMenu(TheMenu, QStringLiteral("&Help"));
     HelpTopicsTBX = Add(help, QStringLiteral("&Help Topics"), QStringLiteral("F1"));
@@ -165,6 +168,15 @@ void TMainActions::BuildTrayMenu(QWidget* window) {
     AboutItem = Add(MainPopupMenu, QStringLiteral("&About"));
     MainPopupMenu->addSeparator();
     ExitItem2 = Add(MainPopupMenu, QStringLiteral("E&xit"));
+    syncSeparators_.append(MainPopupMenu->addSeparator());
+    SyncNowItem = Add(MainPopupMenu, QStringLiteral("Sync Now"));
+}
+
+void TMainActions::ShowSyncCommands(bool shown) {
+    for (QAction* action : std::as_const(syncSeparators_))
+        action->setVisible(shown);
+    SyncNowTBX->setVisible(shown);
+    SyncNowItem->setVisible(shown);
 }
 
 void TMainActions::BuildListMenus(QWidget* window) {

@@ -46,6 +46,8 @@ public:
     QAction* CategoriesTBX = nullptr;
     QAction* ExportTBX = nullptr;
     QAction* FullScreenTBX = nullptr;
+    // Shown while an account syncs the tabs, after the designed entries.
+    QAction* SyncNowTBX = nullptr;
     // "&Help"
     QAction* HelpTopicsTBX = nullptr;
     QAction* WelcomeTBX = nullptr;
@@ -68,6 +70,7 @@ public:
     QAction* HelpItem = nullptr;
     QAction* AboutItem = nullptr;
     QAction* ExitItem2 = nullptr;
+    QAction* SyncNowItem = nullptr; // as SyncNowTBX
 
     // The task list's context menu `ToDoPopup`
     QAction* AddTaskTBX2 = nullptr;
@@ -99,7 +102,13 @@ public:
     static void BindAll(std::initializer_list<QAction*> actions,
                         const std::function<void()>& command);
 
+    // Shows the sync entries (and the separators before them) while an
+    // account syncs the tabs.
+    void ShowSyncCommands(bool shown);
+
 private:
+    QList<QAction*> syncSeparators_;
+
     QAction* Add(QMenu* menu, const QString& caption, const QString& shortcut = {});
     QAction* AddTool(const QString& hint, const QIcon& icon);
     void BuildMenuBar(QWidget* window);

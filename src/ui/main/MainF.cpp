@@ -38,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -104,6 +105,12 @@ void TMainForm::BuildControls() {
     connect(quickActionsPanel_, &TQuickActionsPanel::titleClicked, this,
             [this] { RunGuarded([this] { IWantToTitleClick(); }); });
 
+    syncStatus_ = new QLabel(this);
+    syncStatus_->setObjectName(QStringLiteral("SyncStatus"));
+    syncStatus_->setTextFormat(Qt::PlainText);
+    syncStatus_->setStyleSheet(QStringLiteral("color: white;"));
+    syncStatus_->hide();
+
     sticky_ = new TDaStickyForm(this);
     sticky_->SetThreshold(15);
     sticky_->SetAllowToLeaveScreen(false);
@@ -119,6 +126,9 @@ void TMainForm::BuildControls() {
             [this] { RunGuarded([this] { behaviour_->ToggleFullScreen(); }); });
     connect(title_, &TTitleStrip::hideClicked, this,
             [this] { RunGuarded([this] { behaviour_->MinimizeButtonClick(); }); });
+    title_->ShowWhereHideGoes(services_.Tray().Available());
+    connect(&services_.Tray(), &TTrayHost::availabilityChanged, title_,
+            &TTitleStrip::ShowWhereHideGoes);
 }
 
 // The Tab key goes through the task area from top to bottom, then the
@@ -527,8 +537,31 @@ void TMainForm::LayOut() {
     const int panelHeight = quickActionsPanel_->height();
     const int panelTop = h - panelHeight - kMargin;
     quickActionsPanel_->setGeometry(kMargin, panelTop, w - 2 * kMargin, panelHeight);
+    int mainBottom = panelTop;
+    if (!syncStatus_->isHidden()) {
+        const int lineHeight = syncStatus_->sizeHint().height();
+        mainBottom = panelTop - lineHeight - kMargin;
+        syncStatus_->setGeometry(kMargin + 2, mainBottom + kMargin / 2, w - 2 * kMargin - 4,
+                                 lineHeight);
+    }
     const int mainTop = menuToolbarPanel_->geometry().bottom() + 1 + kMargin;
-    mainPanel_->setGeometry(kMargin, mainTop, w - 2 * kMargin, panelTop - mainTop);
+    mainPanel_->setGeometry(kMargin, mainTop, w - 2 * kMargin, mainBottom - mainTop);
+}
+
+void TMainForm::ShowSyncStatus(const QString& line) {
+    const bool shownBefore = !syncStatus_->isHidden();
+    syncStatus_->setText(line);
+    syncStatus_->setAccessibleName(line);
+    syncStatus_->setToolTip(line); // a long reason shows whole there
+    syncStatus_->setHidden(line.isEmpty());
+    tray_->setToolTip(line.isEmpty() ? QStringLiteral("Tasklume")
+                                     : QStringLiteral("Tasklume\n") + line);
+    if (shownBefore != !line.isEmpty())
+        LayOut();
+}
+
+QString TMainForm::SyncStatusLine() const {
+    return syncStatus_->text();
 }
 
 void TMainForm::paintEvent(QPaintEvent*) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QLabel;
 class QSystemTrayIcon;
 class TClock;
 class TDaPanel;
@@ -91,6 +92,11 @@ public:
     // (turning the reminder off) or in the reminder window, as the check
     // found the task's choice and the tray.
     void FireReminder(const TXMLToDoType& task, TReminderRoute route);
+    // Shows where the sync stands ("Synced 2 min ago") under the task area
+    // and in the tray icon's tooltip; an empty line hides it.
+    void ShowSyncStatus(const QString& line);
+    QString SyncStatusLine() const;
+
     // Pins the current task to the desktop as a note.
     void YellowTBXClick();
     // Opens the help at a page ("What_Is_Tasklume.htm"...).
@@ -173,6 +179,7 @@ private:
     TTaskCommands* taskCommands_ = nullptr;
     TTabCommands* tabCommands_ = nullptr;
     TQuickActionsPanel* quickActionsPanel_ = nullptr;
+    QLabel* syncStatus_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     TReminderBalloon* balloon_ = nullptr;
     TReminderCheck* reminderCheck_ = nullptr;

@@ -101,6 +101,14 @@ void TTaskList::RefreshTaskList() {
     UpdateCommandStates();
 }
 
+void TTaskList::RefreshKeepingSelection() {
+    // Only compared, never read: the task may have left the document.
+    const TXMLToDoType current = CurrentTask();
+    RefreshTaskList();
+    if (!current.IsNull())
+        SelectTask(current);
+}
+
 void TTaskList::SelectSort(const QString& caption) {
     const int column = int(kColumnCaptions.indexOf(caption));
     model_->SetSortColumn(column < 0 ? 0 : column);

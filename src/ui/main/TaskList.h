@@ -33,6 +33,9 @@ public:
 
     // Rebuilds the visible tasks from the document; no row stays selected.
     void RefreshTaskList();
+    // Rebuilds the visible tasks after a change from elsewhere (the sync);
+    // the current task stays selected while it is still shown.
+    void RefreshKeepingSelection();
     void SelectSort(const QString& caption);
     // A sort menu entry: always descending.
     void SortByItemClick(const QString& caption);

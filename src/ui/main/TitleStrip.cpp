@@ -23,11 +23,18 @@ TTitleStrip::TTitleStrip(QWidget* parent) : QWidget(parent) {
     hideButton_->SetOverPicture(Pictures::HideButton(Pictures::RolloverState::Over));
     hideButton_->SetPushedPicture(Pictures::HideButton(Pictures::RolloverState::Pushed));
     hideButton_->setCursor(Qt::PointingHandCursor);
-    hideButton_->setToolTip(QStringLiteral("Hide"));
     connect(hideButton_, &TDaRollover::clicked, this, &TTitleStrip::hideClicked);
     TKeyboardButton::Make(hideButton_, TKeyboardButton::Kind::Button, QStringLiteral("Hide"),
-                          QStringLiteral("Hides the window; the tray icon brings it back"),
-                          [this] { emit hideClicked(); });
+                          QString(), [this] { emit hideClicked(); });
+    ShowWhereHideGoes(true);
+}
+
+void TTitleStrip::ShowWhereHideGoes(bool toTray) {
+    hideButton_->setToolTip(toTray ? QStringLiteral("Hide")
+                                   : QStringLiteral("Hide to the task bar"));
+    hideButton_->setAccessibleDescription(
+        toTray ? QStringLiteral("Hides the window; the tray icon brings it back")
+               : QStringLiteral("Minimises the window to the task bar; this desktop has no tray"));
 }
 
 void TTitleStrip::paintEvent(QPaintEvent*) {

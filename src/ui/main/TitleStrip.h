@@ -15,6 +15,9 @@ public:
     explicit TTitleStrip(QWidget* parent);
 
     TDaRollover* HideButton() const { return hideButton_; }
+    // Says where the hide button puts the window: away to the tray icon,
+    // or down to the task bar where the desktop has no tray.
+    void ShowWhereHideGoes(bool toTray);
 
 signals:
     // The left button went down on the title pictures.

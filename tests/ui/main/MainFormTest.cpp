@@ -165,6 +165,38 @@ TEST_F(MainWindow, AHiddenWindowComesBackMinimizedWhenTheTrayGoes) {
     EXPECT_TRUE(window.TrayIcon()->isVisible());
 }
 
+// No text promises a tray icon on a desktop without a tray; the texts
+// follow the tray as it comes and goes.
+TEST_F(MainWindow, TheHideButtonAndTheStartupChoiceSayWhereTheWindowGoes) {
+    const struct {
+        bool tray;
+        const char* tip;
+        const char* hideDescription;
+        const char* startupDescription;
+    } cases[] = {
+        {true, "Hide", "Hides the window; the tray icon brings it back",
+         "Whether Tasklume starts by itself, hidden in the tray, when you log on"},
+        {false, "Hide to the task bar",
+         "Minimises the window to the task bar; this desktop has no tray",
+         "Whether Tasklume starts by itself, minimised on the task bar, when you log on"},
+        {true, "Hide", "Hides the window; the tray icon brings it back",
+         "Whether Tasklume starts by itself, hidden in the tray, when you log on"},
+    };
+    tray->Set(false);
+    TMainForm& window = Make();
+    const QWidget* hide = window.findChild<QWidget*>(QStringLiteral("DaRollover1"));
+    const QWidget* startup =
+        windows->OptionsForm().findChild<QWidget*>(QStringLiteral("StartupRG"));
+    ASSERT_TRUE(hide && startup);
+    EXPECT_EQ(hide->toolTip(), "Hide to the task bar") << "as the program started";
+    for (const auto& c : cases) {
+        tray->Set(c.tray);
+        EXPECT_EQ(hide->toolTip(), c.tip);
+        EXPECT_EQ(hide->accessibleDescription(), c.hideDescription);
+        EXPECT_EQ(startup->accessibleDescription(), c.startupDescription);
+    }
+}
+
 TEST_F(MainWindow, TheMinimizeArgumentCountsOnlyFirstAndExact) {
     struct Case {
         QStringList arguments;

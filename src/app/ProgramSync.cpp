@@ -1,0 +1,151 @@
+#include "app/ProgramSync.h"
+
+#include "app/ProgramWindows.h"
+#include "data/DataFiles.h"
+#include "reminders/YellowF.h"
+#include "system/PlatformServices.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/main/MainActions.h"
+#include "ui/main/ReminderBalloon.h"
+#include "ui/main/TaskList.h"
+#include "util/Clock.h"
+
+#include <QNetworkInformation>
+#include <QSystemTrayIcon>
+
+namespace {
+
+constexpr int kRefreshMs = 60 * 1000;
+
+QString DefaultSound(const TDataFiles& files) {
+    return files.Paths().Folder + QStringLiteral("Beep.wav"); // as the task editor
+}
+
+} // namespace
+
+TProgramSync::TProgramSync(TDataFiles& files, const TClock& clock, TPlatformServices& services,
+                           TProgramWindows& windows, TYellowList& notes)
+    : files_(files), clock_(clock), services_(services), windows_(windows),
+      service_(files, clock, DefaultSound(files)) {
+    refresh_.setInterval(kRefreshMs);
+    connect(&refresh_, &QTimer::timeout, this, &TProgramSync::ShowStatus);
+    ConnectWindows(notes);
+    FollowSecrets();
+    FollowNetwork();
+    ShowStatus();
+    ReadPassword();
+    service_.Begin();
+}
+
+void TProgramSync::ConnectWindows(TYellowList& notes) {
+    TMainForm& main = windows_.Main();
+    const TMainActions& a = *main.Actions();
+    TMainActions::BindAll({a.SyncNowTBX, a.SyncNowItem}, [this] {
+        if (!service_.Server().isEmpty())
+            ReadPassword(); // a password stored from a shell meanwhile
+        service_.SyncNow();
+    });
+    connect(&service_, &TSyncService::statusChanged, this, &TProgramSync::ShowStatus);
+    connect(&service_, &TSyncService::failureNoticed, this, &TProgramSync::Notice);
+    // Asked once the run has ended, from the event loop: the question is
+    // modal.
+    connect(&service_, &TSyncService::removalsHeld, this, &TProgramSync::AskRemovals,
+            Qt::QueuedConnection);
+
+    // What the sync removes goes as a task removed here goes; what it
+    // changes shows at once.
+    connect(&service_, &TSyncService::removingTask, &notes, &TYellowList::CloseNotesOfTask);
+    connect(&service_, &TSyncService::removingTask, &windows_.ReminderForm(),
+            &TReminderForm::ForgetTask);
+    connect(&service_, &TSyncService::removingTask, main.Balloon(), &TReminderBalloon::ForgetTask);
+    connect(&service_, &TSyncService::tasksChanged, main.TaskList(),
+            &TTaskList::RefreshKeepingSelection);
+}
+
+void TProgramSync::AccountChanged() {
+    service_.ReloadAccount();
+    ReadPassword();
+}
+
+// ---- the password ----------------------------------------------------------
+
+void TProgramSync::FollowSecrets() {
+    TSecretStore& secrets = services_.Secrets();
+    connect(&secrets, &TSecretStore::passwordRead, this,
+            [this](const TSecretStore::TAccount& account, const QString& password,
+                   const QString& error) {
+                if (account != TSecretStore::TAccount{service_.Server(), service_.User()})
+                    return; // an answer for an account given up meanwhile
+                if (error.isEmpty())
+                    service_.SetPassword(password);
+                else
+                    service_.PasswordUnavailable(error);
+            });
+    // The options store a new password after the account: read it then.
+    connect(&secrets, &TSecretStore::passwordWritten, this,
+            [this](const TSecretStore::TAccount& account, const QString& error) {
+                if (error.isEmpty() &&
+                    account == TSecretStore::TAccount{service_.Server(), service_.User()})
+                    ReadPassword();
+            });
+}
+
+void TProgramSync::ReadPassword() {
+    if (!service_.Server().isEmpty())
+        services_.Secrets().ReadPassword({service_.Server(), service_.User()});
+}
+
+// ---- the network -----------------------------------------------------------
+
+void TProgramSync::FollowNetwork() {
+    // Where the desktop reports the network (NetworkManager), a sync that
+    // failed is tried again the moment it is back.
+    if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+        return;
+    connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+            [this](QNetworkInformation::Reachability reachability) {
+                if (reachability == QNetworkInformation::Reachability::Online)
+                    service_.NetworkBack();
+            });
+}
+
+// ---- what the user sees ----------------------------------------------------
+
+void TProgramSync::ShowStatus() {
+    const TSyncStatus& status = service_.Status();
+    TMainForm& main = windows_.Main();
+    main.Actions()->ShowSyncCommands(status.configured);
+    main.ShowSyncStatus(TSyncService::StatusLine(status, clock_.Now()));
+    const bool minutesShown = status.configured && status.lastFailure.isEmpty() &&
+                              status.lastSuccess.isValid() &&
+                              status.lastSuccess.secsTo(clock_.Now()) < 60 * 60;
+    if (minutesShown && !refresh_.isActive())
+        refresh_.start();
+    else if (!minutesShown)
+        refresh_.stop();
+}
+
+void TProgramSync::Notice(const QString& summary, const QString& message) {
+    const QString title = QStringLiteral("Sync failed: %1").arg(summary);
+    TNotifications& notifications = services_.Notifications();
+    if (notifications.Available()) {
+        notifications.Show(title, message, 10);
+        return;
+    }
+    QSystemTrayIcon* tray = windows_.Main().TrayIcon();
+    if (services_.Tray().Available() && tray->isVisible())
+        tray->showMessage(title, message, QSystemTrayIcon::Warning);
+    // Otherwise the line under the task area says it.
+}
+
+void TProgramSync::AskRemovals(int tab, int count) {
+    const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
+    const QString title = tab < tabs.Count() ? tabs.ATab(tab).Title() : QString();
+    const bool remove = Confirm(
+        QStringLiteral("The server no longer has %1 tasks of the tab \"%2\".\n\n"
+                       "Remove them from this computer too? Choose No to keep them here and "
+                       "store them on the server again.")
+            .arg(count)
+            .arg(title));
+    service_.AnswerRemovals(tab, count, remove);
+}

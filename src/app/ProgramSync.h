@@ -1,0 +1,48 @@
+#pragma once
+
+#include "sync/SyncService.h"
+#include "system/SecretStore.h"
+
+#include <QObject>
+#include <QTimer>
+
+class TClock;
+class TDataFiles;
+class TPlatformServices;
+class TProgramWindows;
+class TYellowList;
+
+// The sync of the tabs with the account's calendars, wired to the windows:
+// "Sync Now" in the Tools and tray menus, where it stands under the task
+// area and in the tray's tooltip, a notice per kind of failure, the
+// question before removing many tasks, and the windows following what the
+// sync changed. The password goes from the desktop's store of secrets to
+// the sync, and nowhere else.
+class TProgramSync final : public QObject {
+    Q_OBJECT
+
+public:
+    TProgramSync(TDataFiles& files, const TClock& clock, TPlatformServices& services,
+                 TProgramWindows& windows, TYellowList& notes);
+
+    TSyncService& Service() { return service_; }
+    // The account changed in the options: the sync starts over with it.
+    void AccountChanged();
+
+private:
+    void ConnectWindows(TYellowList& notes);
+    void FollowSecrets();
+    void FollowNetwork();
+    void ReadPassword();
+    void ShowStatus();
+    void Notice(const QString& summary, const QString& message);
+    void AskRemovals(int tab, int count);
+
+    TDataFiles& files_;
+    const TClock& clock_;
+    TPlatformServices& services_;
+    TProgramWindows& windows_;
+    TSyncService service_;
+    // Keeps "Synced 2 min ago" true while the line shows minutes.
+    QTimer refresh_;
+};

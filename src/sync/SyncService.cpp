@@ -1,0 +1,440 @@
+#include "sync/SyncService.h"
+
+#include "data/DataFiles.h"
+#include "data/DataU.h"
+#include "sync/DavDiscoveryJob.h"
+#include "sync/SyncState.h"
+#include "util/Clock.h"
+#include "util/Error.h"
+
+#include <QFile>
+#include <QLocale>
+
+namespace {
+
+// A failure's kind, for noticing each kind once: the way it failed and
+// the server's status.
+int KindOf(const TDavReply& error) {
+    return int(error.failure) * 1000 + error.status;
+}
+
+QUrl ServerUrl(const QString& typed) {
+    const QString text = typed.trimmed();
+    if (text.contains(QLatin1String("://")))
+        return QUrl(text);
+    return QUrl(QStringLiteral("https://") + text);
+}
+
+} // namespace
+
+TSyncService::TSyncService(TDataFiles& files, const TClock& clock, QString defaultSound,
+                           TTimings timings, QObject* parent)
+    : QObject(parent), files_(files), clock_(clock), defaultSound_(std::move(defaultSound)),
+      timings_(timings) {
+    changeTimer_.setSingleShot(true);
+    connect(&changeTimer_, &QTimer::timeout, this, &TSyncService::ChangeDelayEnded);
+    nextRun_.setSingleShot(true);
+    connect(&nextRun_, &QTimer::timeout, this, [this] { Request(TWant::Full); });
+    files_.Tasks().AddListener(this);
+    ReloadAccount();
+}
+
+TSyncService::~TSyncService() {
+    files_.Tasks().RemoveListener(this);
+}
+
+// ---- the account ----------------------------------------------------------
+
+void TSyncService::ReloadAccount() {
+    const TXMLConfigurationType settings = files_.Settings();
+    QString server, user;
+    if (settings.HasSync()) {
+        server = settings.Sync().Server().trimmed();
+        user = settings.Sync().User();
+    }
+    if (server != server_ || user != user_) {
+        passwordKnown_ = false;
+        password_.clear();
+        passwordProblem_.clear();
+    }
+    server_ = server;
+    user_ = user;
+    DropRun();
+    failures_ = 0;
+    noticed_.clear();
+    status_ = {};
+    status_.configured = Configured();
+    if (!status_.configured)
+        nextRun_.stop();
+    else if (begun_)
+        Request(TWant::Full);
+    Publish();
+}
+
+void TSyncService::SetPassword(const QString& password) {
+    const bool changed = !passwordKnown_ || password != password_;
+    password_ = password;
+    passwordKnown_ = true;
+    passwordProblem_.clear();
+    if (!changed)
+        return;
+    DropRun();
+    if (begun_ && Configured())
+        Request(TWant::Full);
+}
+
+void TSyncService::PasswordUnavailable(const QString& reason) {
+    passwordKnown_ = false;
+    password_.clear();
+    passwordProblem_ = reason;
+    if (begun_ && Configured()) {
+        TDavReply error;
+        error.message = reason;
+        Failed(error);
+        Publish();
+    }
+}
+
+bool TSyncService::Configured() const {
+    if (server_.isEmpty())
+        return false;
+    const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
+    for (int tab = 0; tab < tabs.Count(); ++tab)
+        if (!tabs.ATab(tab).Calendar().isEmpty())
+            return true;
+    return false;
+}
+
+// ---- when a run is due ----------------------------------------------------
+
+void TSyncService::Begin() {
+    begun_ = true;
+    Request(TWant::Full);
+}
+
+void TSyncService::SyncNow() {
+    begun_ = true;
+    status_.configured = Configured();
+    Request(TWant::Full);
+}
+
+void TSyncService::NetworkBack() {
+    if (begun_ && failures_ > 0)
+        Request(TWant::Full);
+}
+
+void TSyncService::AnswerRemovals(int tab, int count, bool remove) {
+    answers_.append({tab, count, remove});
+    if (!running_)
+        RunAnswer();
+}
+
+void TSyncService::RunAnswer() {
+    if (!engine_) {
+        answers_.clear(); // the account changed: the next run asks again
+        return;
+    }
+    const TAnswer answer = answers_.takeFirst();
+    running_ = true;
+    changedDuringRun_ = false;
+    status_.running = true;
+    Publish();
+    if (answer.remove)
+        engine_->AllowRemovals(answer.tab, answer.count);
+    else
+        engine_->KeepRemovals(answer.tab);
+}
+
+void TSyncService::ElementChanged(pugi::xml_node) { NoteChangeHere(); }
+void TSyncService::ItemAdded(pugi::xml_node, pugi::xml_node) { NoteChangeHere(); }
+
+void TSyncService::ItemRemoving(pugi::xml_node, pugi::xml_node item) {
+    if (engine_)
+        engine_->ForgetTask(item);
+    NoteChangeHere();
+}
+
+void TSyncService::TreeReplaced() {
+    if (engine_)
+        engine_->ForgetAllTasks();
+    NoteChangeHere();
+}
+
+void TSyncService::NoteChangeHere() {
+    // Called for every element written: a bulk change of thousands of
+    // tasks must cost no more than a clock reading each.
+    if (running_) {
+        changedDuringRun_ = true;
+        return;
+    }
+    sinceChange_.start();
+    if (!changeTimer_.isActive())
+        changeTimer_.start(timings_.changeDelayMs);
+}
+
+void TSyncService::ChangeDelayEnded() {
+    const qint64 quiet = sinceChange_.elapsed();
+    if (quiet < timings_.changeDelayMs)
+        return changeTimer_.start(int(timings_.changeDelayMs - quiet));
+    // While the server fails, changes wait for the next try.
+    if (begun_ && failures_ == 0)
+        Request(TWant::ChangesHere);
+}
+
+void TSyncService::Request(TWant want) {
+    if (!Configured())
+        return;
+    wanted_ = std::max(wanted_, want);
+    if (running_)
+        return;
+    if (!passwordKnown_) {
+        if (!passwordProblem_.isEmpty())
+            PasswordUnavailable(passwordProblem_);
+        return; // starts once the password comes
+    }
+    StartRun();
+}
+
+// ---- a run -----------------------------------------------------------------
+
+void TSyncService::StartRun() {
+    running_ = true;
+    changedDuringRun_ = false;
+    changeTimer_.stop();
+    nextRun_.stop();
+    status_.running = true;
+    status_.configured = true;
+    Publish();
+    try {
+        LoadState();
+    } catch (const TError& error) {
+        TDavReply failure;
+        failure.message = error.message();
+        running_ = false;
+        return Failed(failure);
+    }
+    if (!transport_) {
+        TDavAccount account;
+        const TXMLSyncType stored = files_.Settings().Sync();
+        account.server = ServerUrl(server_);
+        account.user = user_;
+        account.password = password_;
+        account.pinnedCertificate = stored.Certificate().toLatin1();
+        account.plainHttpAccepted = stored.PlainHttpAccepted();
+        transport_ = std::make_unique<TDavTransport>(account);
+    }
+    if (!discovered_)
+        return Discover();
+    StartEngine();
+}
+
+void TSyncService::LoadState() {
+    if (state_)
+        return;
+    const QString path = files_.Paths().Folder + TSyncState::FileName();
+    auto state = std::make_unique<TSyncState>(path);
+    try {
+        state->Load();
+    } catch (const TError& error) {
+        // The state never holds the only copy of anything: a file that
+        // cannot be read is kept aside and rebuilt from the server and
+        // the tasks.
+        const QString aside = path + QStringLiteral(".unreadable");
+        QFile::remove(aside);
+        if (!QFile::rename(path, aside))
+            throw;
+        qWarning("%s Kept as %s; the sync state is built anew.", qPrintable(error.message()),
+                 qPrintable(aside));
+        state = std::make_unique<TSyncState>(path);
+    }
+    state_ = std::move(state);
+}
+
+void TSyncService::Discover() {
+    discovery_ = new TDavDiscoveryJob(*transport_, this);
+    connect(discovery_, &TDavJob::finished, this, [this, job = discovery_] {
+        job->deleteLater();
+        if (job != discovery_)
+            return; // a run dropped meanwhile
+        discovery_ = nullptr;
+        if (job->Failed()) {
+            running_ = false;
+            return Failed(job->Error());
+        }
+        syncCollection_.clear();
+        for (const TDavCalendarInfo& calendar : job->Calendars())
+            if (calendar.syncCollection)
+                syncCollection_.append(calendar.url.toString());
+        discovered_ = true;
+        StartEngine();
+    });
+    discovery_->Start();
+}
+
+void TSyncService::StartEngine() {
+    if (!engine_) {
+        engine_ = std::make_unique<TSyncEngine>(*transport_, files_, *state_, clock_,
+                                                syncCollection_, defaultSound_);
+        connect(engine_.get(), &TSyncEngine::removalsHeld, this,
+                [this](int tab, int count) { held_.append({tab, count}); });
+        connect(engine_.get(), &TSyncEngine::removingTask, this, &TSyncService::removingTask);
+        connect(engine_.get(), &TSyncEngine::tasksChanged, this, &TSyncService::tasksChanged);
+        // Queued: the engine may still be inside its last run's signal.
+        connect(
+            engine_.get(), &TSyncEngine::finished, this,
+            [this, engine = engine_.get()] {
+                if (engine == engine_.get())
+                    RunFinished();
+            },
+            Qt::QueuedConnection);
+    }
+    const TWant want = std::exchange(wanted_, TWant::Nothing);
+    engine_->Start(want == TWant::ChangesHere ? TSyncEngine::TRun::IfChangedHere
+                                              : TSyncEngine::TRun::Full);
+}
+
+void TSyncService::RunFinished() {
+    if (!running_ || engine_->Running())
+        return;
+    running_ = false;
+    const auto& outcomes = engine_->Outcomes();
+    const auto failed = std::find_if(outcomes.begin(), outcomes.end(),
+                                     [](const TSyncEngine::TTabOutcome& o) { return !o.ok; });
+    if (failed != outcomes.end())
+        Failed(failed->error);
+    else
+        Succeeded();
+    for (const auto& [tab, count] : std::exchange(held_, {}))
+        emit removalsHeld(tab, count);
+    if (!answers_.isEmpty() && !running_)
+        return RunAnswer();
+    if (wanted_ != TWant::Nothing && failures_ == 0)
+        return Request(wanted_);
+    if (changedDuringRun_ && failures_ == 0)
+        NoteChangeHere();
+}
+
+void TSyncService::Failed(const TDavReply& error) {
+    ++failures_;
+    status_.running = false;
+    status_.lastFailure = error.message;
+    status_.failureSummary = FailureSummary(error);
+    status_.untrustedCertificate =
+        error.failure == TDavFailure::UntrustedCertificate ? error.fingerprint : QByteArray();
+    // A new address or a new discovery may mend it: found again next time.
+    if (error.status == 404 || error.status == 301 || error.status == 308)
+        discovered_ = false;
+    ScheduleNext(RetryPauseMs(failures_, timings_));
+    Publish();
+    if (!noticed_.contains(KindOf(error))) {
+        noticed_.insert(KindOf(error));
+        emit failureNoticed(status_.failureSummary, status_.lastFailure);
+    }
+}
+
+void TSyncService::Succeeded() {
+    failures_ = 0;
+    noticed_.clear();
+    status_.running = false;
+    status_.lastSuccess = clock_.Now();
+    status_.lastFailure.clear();
+    status_.failureSummary.clear();
+    status_.untrustedCertificate.clear();
+    const int minutes = files_.Settings().Sync().Interval();
+    ScheduleNext(minutes * timings_.intervalUnitMs);
+    Publish();
+}
+
+void TSyncService::ScheduleNext(int delayMs) {
+    if (Configured())
+        nextRun_.start(delayMs);
+}
+
+void TSyncService::Publish() {
+    emit statusChanged(status_);
+}
+
+void TSyncService::DropRun() {
+    // Jobs and runs belong to the transport they were started on: they go
+    // with it. The kill-safe order of a run makes stopping at any moment
+    // harmless.
+    if (discovery_) {
+        discovery_->deleteLater();
+        discovery_ = nullptr;
+    }
+    if (engine_)
+        engine_.release()->deleteLater();
+    if (transport_)
+        transport_.release()->deleteLater();
+    discovered_ = false;
+    held_.clear();
+    answers_.clear();
+    if (std::exchange(running_, false)) {
+        status_.running = false;
+        if (wanted_ == TWant::Nothing)
+            wanted_ = TWant::Full;
+    }
+}
+
+// ---- words ----------------------------------------------------------------
+
+int TSyncService::RetryPauseMs(int failures, const TTimings& timings) {
+    qint64 pause = timings.firstRetryMs;
+    for (int i = 1; i < failures && pause < timings.longestRetryMs; ++i)
+        pause *= 2;
+    return int(std::min<qint64>(pause, timings.longestRetryMs));
+}
+
+QString TSyncService::FailureSummary(const TDavReply& error) {
+    switch (error.failure) {
+    case TDavFailure::Network:
+        return QStringLiteral("server not reachable");
+    case TDavFailure::Timeout:
+        return QStringLiteral("the server did not answer in time");
+    case TDavFailure::TooLarge:
+        return QStringLiteral("an answer of the server was too large");
+    case TDavFailure::UntrustedCertificate:
+        return QStringLiteral("the server's certificate is not trusted");
+    case TDavFailure::InsecureAddress:
+        return QStringLiteral("the password would travel readable over plain HTTP");
+    case TDavFailure::Refused:
+        return QStringLiteral("the server sent Tasklume to an address it does not follow");
+    case TDavFailure::BadAnswer:
+    case TDavFailure::None:
+        break;
+    }
+    switch (error.status) {
+    case 0:
+        return error.message;
+    case 401:
+        return QStringLiteral("wrong user name or password");
+    case 403:
+        return QStringLiteral("the server refused access");
+    case 404:
+        return QStringLiteral("the calendar is not on the server");
+    default:
+        if (error.failure == TDavFailure::BadAnswer)
+            return QStringLiteral("the server's answer could not be read");
+        return QStringLiteral("the server answered with error %1").arg(error.status);
+    }
+}
+
+QString TSyncService::StatusLine(const TSyncStatus& status, const QDateTime& now) {
+    if (!status.configured)
+        return {};
+    if (!status.lastFailure.isEmpty())
+        return QStringLiteral("Sync failed: %1").arg(status.failureSummary);
+    if (!status.lastSuccess.isValid())
+        return status.running ? QStringLiteral("Syncing...") : QStringLiteral("Not synced yet");
+    const qint64 seconds = status.lastSuccess.secsTo(now);
+    if (seconds < 60)
+        return QStringLiteral("Synced just now");
+    if (seconds < 60 * 60)
+        return QStringLiteral("Synced %1 min ago").arg(seconds / 60);
+    const QLocale locale;
+    if (status.lastSuccess.date() == now.date())
+        return QStringLiteral("Synced at %1")
+            .arg(locale.toString(status.lastSuccess.time(), QLocale::ShortFormat));
+    return QStringLiteral("Synced on %1")
+        .arg(locale.toString(status.lastSuccess, QLocale::ShortFormat));
+}

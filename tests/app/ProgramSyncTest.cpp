@@ -1,0 +1,147 @@
+// The sync as the assembled program runs it: "Sync Now" from the Tools
+// menu, the status under the task area and in the tray's tooltip, tasks
+// from another device in the list, the question before many removals, and
+// a reminder that arrives by sync firing on time. Against a real Radicale,
+// with python3-caldav as the other device.
+#include "ProgramWindowsFixture.h"
+
+#include "../sync/RadicaleServer.h"
+#include "../sync/SyncComputer.h"
+#include "data/DataU.h"
+#include "ui/dialogs/ReminderF.h"
+
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSystemTrayIcon>
+
+namespace {
+
+class ProgramSync : public ProgramWindows {
+protected:
+    void SetUp() override {
+        if (!TRadicaleServer::Available())
+            GTEST_SKIP() << "Radicale is not installed (scripts/install-deps.sh test)";
+        ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
+        RunPeer(server, {QStringLiteral("mkcal"), QStringLiteral("work")});
+        calendar = server.CalendarUrl(QStringLiteral("work"));
+    }
+
+    // Starts the program with the account set up and its first tab synced.
+    void StartSynced(const std::vector<TaskSpec>& tasks = {{"written here"}}) {
+        QByteArray configuration = QuietConfiguration();
+        configuration.replace("</Configuration>",
+                              "<Sync><Server>" + server.Root().toString().toUtf8() +
+                                  "</Server><User>" + TRadicaleServer::kUser +
+                                  "</User></Sync></Configuration>");
+        WriteConfiguration(configuration);
+        QByteArray xml = TaskFile(tasks);
+        xml.replace("<ATab><Title>General</Title><Color>1</Color>",
+                    "<ATab><Title>General</Title><Color>1</Color><Calendar>" +
+                        calendar.toString().toUtf8() + "</Calendar>");
+        WriteTasks(xml);
+        services->Secrets().WritePassword({server.Root().toString(), TRadicaleServer::kUser},
+                                          QString::fromLatin1(TRadicaleServer::kPassword));
+        Start();
+        // The first run at start.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Status().lastSuccess.isValid(); }, 20000))
+            << Status().lastFailure.toStdString();
+    }
+
+    const TSyncStatus& Status() const { return windows->Sync().Service().Status(); }
+
+    // Tools, then "Sync Now", with the mouse; waits for the run's end.
+    void SyncNowFromTheToolsMenu() {
+        QMenuBar* bar = Main().Actions()->TheMenu;
+        QAction* tools = nullptr;
+        for (QAction* action : bar->actions())
+            if (action->text() == QLatin1String("&Tools"))
+                tools = action;
+        ASSERT_NE(tools, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools).center());
+        ASSERT_TRUE(Main().Actions()->SyncNowTBX->isVisible());
+        const int before = runs;
+        QObject::connect(&windows->Sync().Service(), &TSyncService::statusChanged, &Main(),
+                         [this](const TSyncStatus& status) { runs += !status.running; });
+        ClickInMenu(tools->menu(), Main().Actions()->SyncNowTBX);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runs > before; }, 20000));
+    }
+
+    TRadicaleServer server;
+    QUrl calendar;
+    int runs = 0;
+};
+
+TEST_F(ProgramSync, ATaskFromAnotherDeviceShowsAfterSyncNowWithTheStatusLine) {
+    StartSynced();
+    EXPECT_EQ(Label("SyncStatus"), QStringLiteral("Synced just now"));
+    EXPECT_TRUE(Child("SyncStatus")->isVisible());
+    EXPECT_TRUE(Main().TrayIcon()->toolTip().endsWith(QStringLiteral("Synced just now")));
+    ASSERT_EQ(RunPeer(server, {QStringLiteral("uids"), QStringLiteral("work")}).count('\n'), 1);
+
+    RunPeer(server, {QStringLiteral("add"), QStringLiteral("work"), QStringLiteral("phone-1"),
+                     QStringLiteral("<i>from the phone</i>")});
+    SyncNowFromTheToolsMenu();
+    EXPECT_TRUE(Subjects().contains(QStringLiteral("<i>from the phone</i>"))) << Subjects().join(',').toStdString();
+    EXPECT_TRUE(Status().lastFailure.isEmpty()) << Status().lastFailure.toStdString();
+}
+
+TEST_F(ProgramSync, WithoutAnAccountTheMenusShowNoSyncAndNoStatusLine) {
+    Make();
+    EXPECT_FALSE(Main().Actions()->SyncNowTBX->isVisible());
+    EXPECT_FALSE(Main().Actions()->SyncNowItem->isVisible());
+    EXPECT_FALSE(Child("SyncStatus")->isVisible());
+    EXPECT_EQ(Main().TrayIcon()->toolTip(), QStringLiteral("Tasklume"));
+}
+
+TEST_F(ProgramSync, ManyTasksGoneFromTheServerAreKeptWhenTheUserSaysNo) {
+    std::vector<TaskSpec> tasks;
+    std::vector<std::string> subjects;
+    for (int i = 0; i < 12; ++i)
+        subjects.push_back("task " + std::to_string(i));
+    for (const std::string& subject : subjects)
+        tasks.push_back({subject.c_str()});
+    StartSynced(tasks);
+    RunPeer(server, {QStringLiteral("wipe"), QStringLiteral("work")});
+
+    boxes.Queue(TMessageBoxes::Answer::No);
+    SyncNowFromTheToolsMenu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Shown().isEmpty(); }, 10000));
+    EXPECT_TRUE(Shown().first().startsWith(
+        QStringLiteral("Confirm: The server no longer has 12 tasks of the tab \"General\".")))
+        << Shown().first().toStdString();
+    // Kept here, and stored on the server again.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return RunPeer(server, {QStringLiteral("uids"), QStringLiteral("work")}).count('\n') ==
+                   12;
+        },
+        20000));
+    EXPECT_EQ(Subjects().size(), 12);
+}
+
+TEST_F(ProgramSync, AReminderThatArrivesBySyncFiresOnTime) {
+    StartSynced();
+    const QByteArray trigger =
+        clock.Now().addSecs(30).toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+    const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//peer//caldav//EN\r\n"
+                            "BEGIN:VTODO\r\nUID:laptop-1\r\nDTSTAMP:20261215T080000Z\r\n"
+                            "SUMMARY:call the plumber\r\nBEGIN:VALARM\r\nUID:ours\r\n"
+                            "X-TASKLUME-ALARM:1\r\nACTION:DISPLAY\r\nTRIGGER;VALUE=DATE-TIME:" +
+                            trigger + "\r\nEND:VALARM\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    RunPeer(server, {QStringLiteral("put"), QStringLiteral("work"), QStringLiteral("laptop-1")},
+            text);
+    SyncNowFromTheToolsMenu();
+    ASSERT_TRUE(Subjects().contains(QStringLiteral("call the plumber")));
+
+    Tick(); // not yet due
+    QString shownSubject;
+    const bool shown = AnswerModal([this] { Tick(31 * 1000); },
+                                   [&](QWidget* modal) {
+                                       shownSubject = windows->ReminderForm().SubjectEdit()->text();
+                                       QTest::keyClick(modal, Qt::Key_Escape);
+                                   });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shownSubject, QStringLiteral("call the plumber"));
+}
+
+} // namespace

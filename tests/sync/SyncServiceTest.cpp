@@ -1,0 +1,269 @@
+// The sync service: when runs happen, what the status says, how failures
+// are noticed and retried, and the question before many removals, against
+// a real Radicale with python3-caldav as the other device.
+#include "RadicaleServer.h"
+#include "SyncComputer.h"
+
+#include "data/DataFiles.h"
+#include "data/DataU.h"
+#include "data/TaskOperations.h"
+#include "sync/SyncService.h"
+#include "sync/TaskElement.h"
+#include "util/Clock.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// ---- words and pauses, without a server -----------------------------------
+
+struct TStatusCase {
+    const char* name;
+    TSyncStatus status;
+    const char* line;
+};
+
+TSyncStatus Status(bool configured, const char* lastSuccess, const char* failure = "") {
+    TSyncStatus status;
+    status.configured = configured;
+    if (*lastSuccess)
+        status.lastSuccess = QDateTime::fromString(QString::fromLatin1(lastSuccess), Qt::ISODate);
+    status.lastFailure = QString::fromLatin1(failure);
+    status.failureSummary = QString::fromLatin1(failure);
+    return status;
+}
+
+TEST(SyncStatusLine, SaysWhenTheLastSyncWasOrWhyItFailed) {
+    const QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-16T14:30:00"), Qt::ISODate);
+    const TStatusCase cases[] = {
+        {"no account", Status(false, "2026-12-16T14:29:00"), ""},
+        {"never yet", Status(true, ""), "Not synced yet"},
+        {"seconds ago", Status(true, "2026-12-16T14:29:31"), "Synced just now"},
+        {"minutes ago", Status(true, "2026-12-16T14:28:00"), "Synced 2 min ago"},
+        {"a failure wins", Status(true, "2026-12-16T14:28:00", "server not reachable"),
+         "Sync failed: server not reachable"},
+    };
+    for (const TStatusCase& c : cases)
+        EXPECT_EQ(TSyncService::StatusLine(c.status, now), QString::fromLatin1(c.line)) << c.name;
+    const QString earlier = TSyncService::StatusLine(Status(true, "2026-12-16T09:05:00"), now);
+    EXPECT_TRUE(earlier.startsWith(QStringLiteral("Synced at "))) << earlier.toStdString();
+    const QString yesterday = TSyncService::StatusLine(Status(true, "2026-12-15T09:05:00"), now);
+    EXPECT_TRUE(yesterday.startsWith(QStringLiteral("Synced on "))) << yesterday.toStdString();
+}
+
+TEST(SyncRetryPause, DoublesAfterEachFailureUpToTheLongest) {
+    const TSyncTimings timings;
+    const std::pair<int, int> cases[] = {
+        {1, 30 * 1000}, {2, 60 * 1000}, {3, 120 * 1000}, {7, 30 * 60 * 1000}, {40, 30 * 60 * 1000}};
+    for (const auto& [failures, pause] : cases)
+        EXPECT_EQ(TSyncService::RetryPauseMs(failures, timings), pause) << failures;
+}
+
+TEST(SyncFailureSummary, NamesTheReasonInAFewWords) {
+    const auto summary = [](TDavFailure failure, int status, const char* message = "") {
+        TDavReply reply;
+        reply.failure = failure;
+        reply.status = status;
+        reply.message = QString::fromLatin1(message);
+        return TSyncService::FailureSummary(reply).toStdString();
+    };
+    EXPECT_EQ(summary(TDavFailure::Network, 0), "server not reachable");
+    EXPECT_EQ(summary(TDavFailure::None, 401), "wrong user name or password");
+    EXPECT_EQ(summary(TDavFailure::None, 500), "the server answered with error 500");
+    EXPECT_EQ(summary(TDavFailure::UntrustedCertificate, 0),
+              "the server's certificate is not trusted");
+    // A failure here, such as a full disk, says itself.
+    EXPECT_EQ(summary(TDavFailure::BadAnswer, 0, "Cannot write Sync.xml: disk full."),
+              "Cannot write Sync.xml: disk full.");
+}
+
+// ---- runs against a real server --------------------------------------------
+
+// One computer's data folder with the account in Data.xml and its first tab
+// synced with a calendar, and the sync service over it.
+class SyncServiceWithRadicale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TRadicaleServer::Available())
+            GTEST_SKIP() << "Radicale is not installed (scripts/install-deps.sh test)";
+        ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
+        RunPeer(server, {QStringLiteral("mkcal"), QStringLiteral("work")});
+        calendar = server.CalendarUrl(QStringLiteral("work"));
+        WriteFile("Tasks.xml", OneTabTaskFile(calendar));
+        WriteFile("Data.xml", "<Data><Configuration><Sync><Server>" +
+                                  server.Root().toString().toUtf8() + "</Server><User>" +
+                                  TRadicaleServer::kUser +
+                                  "</User></Sync></Configuration><DefaultCategories/></Data>");
+        files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.path()),
+                                             TClock::System());
+        files->Configuration().LoadFromFile(files->Paths().Configuration);
+        files->Tasks().LoadFromFile(files->Paths().Tasks);
+        TSyncTimings timings;
+        timings.changeDelayMs = 300;
+        timings.firstRetryMs = 300;
+        service = std::make_unique<TSyncService>(*files, TClock::System(),
+                                                 QStringLiteral("/snd/Beep.wav"), timings);
+    }
+
+    void WriteFile(const char* name, const QByteArray& text) const {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    TXMLToDoType AddTask(const QString& subject) const {
+        const TXMLToDoType task = files->Tasks().ToDoData().TaskData().Add();
+        TTaskValues values;
+        values.subject = subject;
+        TaskElement::WriteNew(task, values, TClock::System().Now(),
+                              QStringLiteral("/snd/Beep.wav"));
+        task.SetTab(0);
+        return task;
+    }
+
+    int TaskCount() const { return files->Tasks().ToDoData().TaskData().Count(); }
+
+    QStringList ServerUids() const {
+        const QByteArray listed = RunPeer(server, {QStringLiteral("uids"), QStringLiteral("work")});
+        QStringList uids = QString::fromUtf8(listed).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        uids.sort();
+        return uids;
+    }
+
+    // Waits for the run under way, or the next one, to end.
+    bool RunEnds(int timeoutMs = 20000) {
+        QSignalSpy status(service.get(), &TSyncService::statusChanged);
+        return QTest::qWaitFor(
+            [&] {
+                for (const QList<QVariant>& emitted : std::as_const(status))
+                    if (!emitted.first().value<TSyncStatus>().running)
+                        return true;
+                return false;
+            },
+            timeoutMs);
+    }
+
+    TRadicaleServer server;
+    QUrl calendar;
+    QTemporaryDir folder;
+    std::unique_ptr<TDataFiles> files;
+    std::unique_ptr<TSyncService> service;
+};
+
+TEST_F(SyncServiceWithRadicale, RunsOnceThePasswordComesAndAgainAfterAChangeHere) {
+    AddTask(QStringLiteral("Before the start"));
+    QSignalSpy status(service.get(), &TSyncService::statusChanged);
+    service->Begin();
+    QTest::qWait(200);
+    EXPECT_TRUE(status.isEmpty()) << "no run without the password";
+    EXPECT_TRUE(ServerUids().isEmpty());
+
+    service->SetPassword(QString::fromLatin1(TRadicaleServer::kPassword));
+    ASSERT_TRUE(RunEnds());
+    EXPECT_TRUE(service->Status().lastFailure.isEmpty())
+        << service->Status().lastFailure.toStdString();
+    EXPECT_TRUE(service->Status().lastSuccess.isValid());
+    EXPECT_EQ(ServerUids().size(), 1);
+
+    // No Sync Now: the change alone brings the next run, a moment later.
+    AddTask(QStringLiteral("Typed later"));
+    ASSERT_TRUE(RunEnds());
+    EXPECT_EQ(ServerUids().size(), 2);
+}
+
+TEST_F(SyncServiceWithRadicale, AFailingServerIsNoticedOnceAndTriedAgainUntilItWorks) {
+    service->SetPassword(QString::fromLatin1(TRadicaleServer::kPassword));
+    server.Stop();
+    QSignalSpy noticed(service.get(), &TSyncService::failureNoticed);
+    QSignalSpy status(service.get(), &TSyncService::statusChanged);
+    service->Begin();
+    // The first failure and at least two tries after it, each after its pause.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            int failures = 0;
+            for (const QList<QVariant>& emitted : std::as_const(status)) {
+                const auto s = emitted.first().value<TSyncStatus>();
+                failures += !s.running && !s.lastFailure.isEmpty();
+            }
+            return failures >= 3;
+        },
+        20000));
+    ASSERT_EQ(noticed.size(), 1);
+    EXPECT_EQ(noticed.first().first().toString(), QStringLiteral("server not reachable"));
+    EXPECT_EQ(TSyncService::StatusLine(service->Status(), QDateTime::currentDateTime()),
+              QStringLiteral("Sync failed: server not reachable"));
+
+    ASSERT_TRUE(server.Restart());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->Status().lastSuccess.isValid(); }, 30000));
+    EXPECT_TRUE(service->Status().lastFailure.isEmpty());
+
+    // Working again, the next failure of the same kind is news again.
+    server.Stop();
+    service->SyncNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noticed.size() == 2; }, 20000));
+}
+
+TEST_F(SyncServiceWithRadicale, ManyTasksGoneFromTheServerAreRemovedOnlyWhenTheUserAgrees) {
+    for (int i = 0; i < 12; ++i)
+        AddTask(QStringLiteral("Task %1").arg(i));
+    service->SetPassword(QString::fromLatin1(TRadicaleServer::kPassword));
+    service->Begin();
+    ASSERT_TRUE(RunEnds());
+    ASSERT_EQ(ServerUids().size(), 12);
+
+    struct TCase {
+        bool remove;
+        int tasksAfter;
+        int serverAfter;
+    };
+    for (const TCase c : {TCase{false, 12, 12}, TCase{true, 0, 0}}) {
+        RunPeer(server, {QStringLiteral("wipe"), QStringLiteral("work")});
+        QSignalSpy held(service.get(), &TSyncService::removalsHeld);
+        service->SyncNow();
+        ASSERT_TRUE(held.wait(20000)) << "remove " << c.remove;
+        EXPECT_EQ(held.first().at(0).toInt(), 0);
+        EXPECT_EQ(held.first().at(1).toInt(), 12);
+        EXPECT_EQ(TaskCount(), 12) << "nothing removed before the answer";
+
+        service->AnswerRemovals(0, 12, c.remove);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(TaskCount(), c.tasksAfter) << "remove " << c.remove;
+        EXPECT_EQ(ServerUids().size(), c.serverAfter) << "remove " << c.remove;
+    }
+}
+
+TEST_F(SyncServiceWithRadicale, TasksRemovedHereWhileARunStoresThemAreNeitherTouchedNorSent) {
+    std::vector<TXMLToDoType> tasks;
+    for (int i = 0; i < 30; ++i)
+        tasks.push_back(AddTask(QStringLiteral("Task %1").arg(i)));
+    service->SetPassword(QString::fromLatin1(TRadicaleServer::kPassword));
+    QSignalSpy status(service.get(), &TSyncService::statusChanged);
+    service->SyncNow();
+    // The run has read the tab and waits for its first answers: the user
+    // removes tasks now, as the list's Delete would.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tasks.back().Uid().isEmpty(); }, 10000));
+    ASSERT_TRUE(service->Status().running);
+    const TXMLTaskDataType data = files->Tasks().ToDoData().TaskData();
+    QStringList removed;
+    for (int i = 20; i < 30; ++i) {
+        removed << tasks[size_t(i)].Uid();
+        ASSERT_TRUE(RemoveTask(data, tasks[size_t(i)]));
+    }
+    ASSERT_TRUE(RunEnds());
+    // Whatever reached the server before the removal goes by the next run.
+    service->SyncNow();
+    ASSERT_TRUE(RunEnds());
+    EXPECT_TRUE(service->Status().lastFailure.isEmpty())
+        << service->Status().lastFailure.toStdString();
+    const QStringList onServer = ServerUids();
+    EXPECT_EQ(onServer.size(), 20);
+    for (const QString& uid : removed)
+        EXPECT_FALSE(onServer.contains(uid)) << uid.toStdString();
+    EXPECT_EQ(TaskCount(), 20);
+}
+
+} // namespace
