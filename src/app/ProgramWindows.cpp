@@ -17,7 +17,7 @@ TProgramWindows::TProgramWindows(TDataFiles& files, const TClock& clock,
       taskForm_(files, clock, services.Shell(), &main_), newCategoryForm_(&main_),
       findForm_(files, main_, &main_), reminderForm_(services.Sound(), clock, &main_),
       optionsForm_(files, main_, processWide.hotKeys, services.Placement(), services.Tray(),
-                   &main_),
+                   services.Secrets(), &main_),
       welcomeForm_(files, services.Shell(), services.Tray(), &main_),
       aboutForm_(files, services.Shell(), &main_),
       helpWindow_(files.Paths().Folder + QStringLiteral("/help")) {

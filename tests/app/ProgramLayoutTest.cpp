@@ -346,7 +346,7 @@ TEST_F(ProgramLayout, EveryDialogShowsEveryTextWhole) {
              Actions().EditTaskTBX->trigger();
          },
          EveryPage("TaskPageControl", 3)},
-        {"options", [&] { Actions().OptionsTBX->trigger(); }, EveryPage("PageControl1", 2)},
+        {"options", [&] { Actions().OptionsTBX->trigger(); }, EveryPage("PageControl1", 3)},
         {"find",
          [&] { Actions().FindTBX->trigger(); },
          {asOpened, search("report"), search("nothing like this")}},

@@ -41,7 +41,7 @@ QString TRadicaleServer::PrivateFolderTemplate() {
     return base + QStringLiteral("/tasklume-radicale-XXXXXX");
 }
 
-TRadicaleServer::TRadicaleServer(bool tls) : tls_(tls) {
+TRadicaleServer::TRadicaleServer(bool tls, const QByteArray& rights) : tls_(tls) {
     port_ = FreePort();
     const QString root = folder_.path();
     WriteFile(root + QStringLiteral("/users"), QByteArray(kUser) + ':' + kPassword + '\n');
@@ -57,6 +57,11 @@ TRadicaleServer::TRadicaleServer(bool tls) : tls_(tls) {
               root.toUtf8() +
               "/collections\n"
               "[rights]\ntype = owner_only\n[web]\ntype = none\n[logging]\nlevel = warning\n";
+    if (!rights.isEmpty()) {
+        WriteFile(root + QStringLiteral("/rights"), rights);
+        config.replace("[rights]\ntype = owner_only\n",
+                       "[rights]\ntype = from_file\nfile = " + root.toUtf8() + "/rights\n");
+    }
     WriteFile(root + QStringLiteral("/config"), config);
     started_ = Launch();
 }
@@ -136,9 +141,18 @@ QByteArray TRadicaleServer::CertificateFingerprint() const {
                                   : certificates.first().digest(QCryptographicHash::Sha256).toHex();
 }
 
+QString TRadicaleServer::CertificatePath() const {
+    return tls_ ? folder_.path() + QStringLiteral("/cert.pem") : QString();
+}
+
 QByteArray RunPeer(const TRadicaleServer& server, const QStringList& arguments,
                    const QByteArray& input) {
     QProcess peer;
+    if (!server.CertificatePath().isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("REQUESTS_CA_BUNDLE"), server.CertificatePath());
+        peer.setProcessEnvironment(environment);
+    }
     peer.setProcessChannelMode(QProcess::SeparateChannels);
     peer.start(kPython, QStringList{QStringLiteral(TASKLUME_CALDAV_PEER), server.Root().toString(),
                                     QString::fromLatin1(TRadicaleServer::kUser),

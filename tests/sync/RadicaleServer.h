@@ -17,7 +17,7 @@ public:
     // Whether Radicale and its python are installed; tests skip otherwise.
     static bool Available();
 
-    explicit TRadicaleServer(bool tls = false);
+    explicit TRadicaleServer(bool tls = false, const QByteArray& rights = {});
     ~TRadicaleServer();
     TRadicaleServer(const TRadicaleServer&) = delete;
     TRadicaleServer& operator=(const TRadicaleServer&) = delete;
@@ -29,6 +29,8 @@ public:
     QUrl CalendarUrl(const QString& name) const;
     // SHA-256 of the certificate, hex, as the program reports it.
     QByteArray CertificateFingerprint() const;
+    // The certificate's file, for a client to trust it; empty without TLS.
+    QString CertificatePath() const;
     // Stops the server, as a server that went away; Restart() brings it back
     // on the same port with the same storage.
     void Stop();

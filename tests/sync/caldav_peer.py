@@ -5,6 +5,7 @@
 
 Commands (CAL is a calendar's name under the user's home):
     mkcal CAL [COMPONENTS]     make a calendar (components: VTODO,VEVENT)
+    calendars                  print each calendar's address and name, tab between
     add CAL UID SUMMARY        store a new task
     put CAL UID < ICS          store this very text for the task
     set CAL UID NAME VALUE     set one property of the task (no If-Match)
@@ -54,6 +55,10 @@ def main():
         components = (args[1] if len(args) > 1 else "VTODO").split(",")
         client.principal().make_calendar(name=args[0], cal_id=args[0],
                                          supported_calendar_component_set=components)
+        return
+    if command == "calendars":
+        for cal in client.principal().calendars():
+            print(f"{cal.url}\t{cal.get_display_name()}")
         return
     cal = calendar(client, root, user, args[0])
     if command == "add":

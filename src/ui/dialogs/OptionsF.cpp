@@ -9,6 +9,7 @@
 #include "ui/common/Pictures.h"
 #include "ui/common/SettingsApplier.h"
 #include "ui/dialogs/HotKeyEdit.h"
+#include "ui/dialogs/SyncPage.h"
 #include "util/VirtualKeys.h"
 #include "widgets/AccessibleNames.h"
 #include "widgets/DaColors.h"
@@ -45,7 +46,7 @@ QPixmap OptionsPicture() {
 
 TOptionsForm::TOptionsForm(TDataFiles& files, TSettingsApplier& applier, const THotKeys& hotKeys,
                            const TWindowPlacement& placement, const TTrayHost& tray,
-                           QWidget* parent)
+                           TSecretStore& secrets, QWidget* parent)
     : TBaseForm(parent), files_(files), applier_(applier), hotKeys_(hotKeys), placement_(placement),
       tray_(tray) {
     setObjectName(QStringLiteral("OptionsForm"));
@@ -54,13 +55,19 @@ TOptionsForm::TOptionsForm(TDataFiles& files, TSettingsApplier& applier, const T
     SetSubTitle(QStringLiteral("Change the configuration"));
     SetIcon(OptionsPicture());
     resize(kFormSize);
+    syncPage_ = new TSyncPage(files_, secrets);
     CreateControls();
+    connect(syncPage_, &TSyncPage::roomChanged, this, [this] {
+        if (isVisible())
+            FitHeightToPages();
+    });
 }
 
 void TOptionsForm::CreateControls() {
     pageControl_ = Named(new QTabWidget, "PageControl1");
     pageControl_->addTab(CreateGeneralPage(), QStringLiteral("General"));
     pageControl_->addTab(CreateAppearancePage(), QStringLiteral("Appearance"));
+    pageControl_->addTab(syncPage_, QStringLiteral("Sync"));
 
     auto* ok = Named(new QPushButton(QStringLiteral("OK")), "OkButton");
     ok->setDefault(true);
@@ -87,8 +94,9 @@ void TOptionsForm::CreateControls() {
     setTabOrder(ok, cancel);
 }
 
-// Without global hot keys the general page carries a note that may not fit
-// the design's height; the dialog then grows by what is missing, and no more.
+// Without global hot keys the general page carries a note, and the sync
+// page a message or a certificate to trust, that may not fit the design's
+// height; the dialog then grows by what is missing, and no more.
 void TOptionsForm::FitHeightToPages() {
     // The parts above the note still hold the sizes they had before it was
     // shown or hidden, until the window is laid out again.
@@ -204,6 +212,16 @@ void TOptionsForm::FormShow() {
     TBaseForm::FormShow();
 }
 
+void TOptionsForm::done(int result) {
+    // A connection of the sync page ends with the dialog.
+    syncPage_->Close();
+    TBaseForm::done(result);
+}
+
+void TOptionsForm::ShowSyncStatus(const TSyncStatus& status) {
+    syncPage_->ShowStatus(status);
+}
+
 void TOptionsForm::LoadControls() {
     const TXMLConfigurationType settings = files_.Settings();
     if (QAbstractButton* choice = startupRG_->button(settings.OnStartup()))
@@ -233,6 +251,7 @@ void TOptionsForm::LoadControls() {
     placedByDesktop_->setVisible(!placeable);
     stickWindowCB_->setEnabled(placeable);
     ShowHotKeyDescription();
+    syncPage_->Load();
     FitHeightToPages();
 }
 
@@ -272,10 +291,13 @@ void TOptionsForm::OkButtonClick() {
     if (capturedKey_ < kFirstKey)
         hotKeyEdit_->setText(kNone);
     StoreControls();
+    const bool syncChanged = syncPage_->Store();
     // A hot key another program holds is reported; the settings stay
     // stored and the dialog closes all the same.
     RunGuarded([this] { applier_.ApplySettings(); });
     accept();
+    if (syncChanged)
+        emit syncAccountChanged();
 }
 
 void TOptionsForm::StoreControls() {

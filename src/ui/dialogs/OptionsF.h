@@ -11,15 +11,17 @@ class QTabWidget;
 class TDataFiles;
 class THotKeyEdit;
 class THotKeys;
+class TSecretStore;
 class TSettingsApplier;
+class TSyncPage;
+struct TSyncStatus;
 class TTrayHost;
 class TWindowPlacement;
 
 // The options: start at log-on, the update check, the global hot key,
-// edge snapping and stay-on-top. Every showing loads the controls from the
-// configuration; OK stores them all in the document (the file follows at
-// the next save) and has the main window apply them; Cancel changes
-// nothing.
+// edge snapping, stay-on-top and the sync account (`TSyncPage`). Every showing loads the controls
+// from the configuration; OK stores them all in the document (the file follows at the next save)
+// and has the main window apply them; Cancel changes nothing.
 class TOptionsForm final : public TBaseForm {
     Q_OBJECT
 
@@ -33,9 +35,9 @@ public:
     // `hotKeys` says whether the desktop offers global hot keys and what
     // it made of the combination; `placement` whether the program may
     // place its windows; `applier` brings the running program in line
-    // after OK.
+    // after OK; `secrets` keeps the sync account's password.
     TOptionsForm(TDataFiles& files, TSettingsApplier& applier, const THotKeys& hotKeys,
-                 const TWindowPlacement& placement, const TTrayHost& tray,
+                 const TWindowPlacement& placement, const TTrayHost& tray, TSecretStore& secrets,
                  QWidget* parent = nullptr);
 
     // Shows the dialog modally unless it is showing already.
@@ -47,8 +49,16 @@ public:
     int CapturedKey() const { return capturedKey_; }
     int CapturedShift() const { return capturedShift_; }
 
+    // Where the sync stands, shown on the "Sync" page.
+    void ShowSyncStatus(const TSyncStatus& status);
+
+signals:
+    // OK changed the sync account, its password or a tab's calendar.
+    void syncAccountChanged();
+
 protected:
     void FormShow() override;
+    void done(int result) override;
 
 private:
     void CreateControls();
@@ -89,4 +99,5 @@ private:
     QCheckBox* stickWindowCB_ = nullptr;
     QCheckBox* alwaysOnTopCB_ = nullptr;
     QCheckBox* specialFxCB_ = nullptr;
+    TSyncPage* syncPage_ = nullptr;
 };

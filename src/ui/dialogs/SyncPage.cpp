@@ -1,0 +1,663 @@
+#include "ui/dialogs/SyncPage.h"
+
+#include "data/DataFiles.h"
+#include "data/ValueForms.h"
+#include "sync/DavMakeCalendarJob.h"
+#include "sync/DavTransport.h"
+#include "sync/SyncStatus.h"
+#include "ui/common/MessageBoxes.h"
+#include "widgets/AccessibleNames.h"
+#include "widgets/ObjectNames.h"
+#include "widgets/PlainLabel.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kAddressRole = Qt::UserRole;
+constexpr int kNewCalendarRole = Qt::UserRole + 1;
+constexpr int kMaxIntervalMinutes = 24 * 60;
+
+// What the files hold, read without adding the elements they lack, as the
+// binding classes' reads would: options opened and cancelled leave the
+// documents as they were.
+QString PresentValue(pugi::xml_node parent, const char* name) {
+    const std::optional<std::string_view> text = PresentText(parent, name);
+    return text ? QString::fromUtf8(text->data(), qsizetype(text->size())) : QString();
+}
+
+struct TStoredAccount {
+    QString server;
+    QString user;
+    QString certificate;
+    int interval = TXMLSyncType::kDefaultInterval;
+    bool plainHttpAccepted = false;
+};
+
+TStoredAccount StoredAccount(TDataFiles& files) {
+    const pugi::xml_node sync = files.Settings().Element().child(TXMLSyncType::kElementName);
+    TStoredAccount stored{PresentValue(sync, "Server"), PresentValue(sync, "User"),
+                          PresentValue(sync, "Certificate")};
+    int minutes = 0;
+    if (ValueForms::TryParseInteger(PresentValue(sync, "Interval").toStdString(), minutes) &&
+        minutes > 0)
+        stored.interval = minutes;
+    stored.plainHttpAccepted = PresentValue(sync, "PlainHttp") == QLatin1String("1");
+    return stored;
+}
+
+QString StoredCalendar(const TXMLATabType& tab) {
+    return PresentValue(tab.Element(), "Calendar");
+}
+
+// A fingerprint in groups of four, so that a label can wrap it.
+QString GroupedFingerprint(const QByteArray& hex) {
+    QStringList groups;
+    for (qsizetype at = 0; at < hex.size(); at += 4)
+        groups << QString::fromLatin1(hex.mid(at, 4)).toUpper();
+    return groups.join(QLatin1Char(' '));
+}
+
+// What the user sees of a calendar the server has not described yet: the
+// last part of its address.
+QString NameFromAddress(const QString& address) {
+    const QStringList parts = QUrl(address).path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return parts.isEmpty() ? address : QUrl::fromPercentEncoding(parts.last().toUtf8());
+}
+
+QString CalendarName(const TDavCalendarInfo& calendar) {
+    return calendar.displayName.isEmpty() ? NameFromAddress(calendar.url.toString())
+                                          : calendar.displayName;
+}
+
+// In the order of their names, whatever order the server lists them in.
+void SortByName(QList<TDavCalendarInfo>& calendars) {
+    std::stable_sort(calendars.begin(), calendars.end(), [](const auto& a, const auto& b) {
+        return QString::localeAwareCompare(CalendarName(a), CalendarName(b)) < 0;
+    });
+}
+
+QLabel* WrappedLabel(const char* name) {
+    QLabel* label = MakePlainLabel(QString());
+    label->setObjectName(QLatin1String(name));
+    label->setWordWrap(true);
+    // Addresses in a message must not widen the dialog.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setMinimumWidth(1);
+    label->hide();
+    return label;
+}
+
+} // namespace
+
+TSyncPage::TSyncPage(TDataFiles& files, TSecretStore& secrets, QWidget* parent)
+    : QWidget(parent), files_(files), secrets_(secrets) {
+    setObjectName(QStringLiteral("SyncPage"));
+    CreateControls();
+    connect(&secrets_, &TSecretStore::passwordRead, this, &TSyncPage::PasswordRead);
+    connect(&secrets_, &TSecretStore::passwordWritten, this, &TSyncPage::PasswordWritten);
+}
+
+TSyncPage::~TSyncPage() {
+    StopWork();
+}
+
+void TSyncPage::CreateControls() {
+    // A little tighter than the other pages, so that the tabs of a usual
+    // list fit below the account without scrolling.
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(4);
+
+    auto* fields = new QFormLayout;
+    fields->setVerticalSpacing(4);
+    fields->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    const auto addField = [&](const QString& caption, QWidget* field, const QString& description) {
+        QLabel* label = MakePlainLabel(caption);
+        LabelField(label, field, description);
+        fields->addRow(label, field);
+    };
+    server_ = Named(new QLineEdit, "SyncServerEdit");
+    server_->setPlaceholderText(QStringLiteral("https://dav.example.com/"));
+    addField(QStringLiteral("&Server:"), server_,
+             QStringLiteral("The address of your CalDAV server"));
+    user_ = Named(new QLineEdit, "SyncUserEdit");
+    addField(QStringLiteral("&User name:"), user_, QStringLiteral("Your user name on the server"));
+    password_ = Named(new QLineEdit, "SyncPasswordEdit");
+    password_->setEchoMode(QLineEdit::Password);
+    addField(QStringLiteral("&Password:"), password_,
+             QStringLiteral("Your password on the server; type it only to change it"));
+    interval_ = Named(new QSpinBox, "SyncIntervalEdit");
+    interval_->setRange(1, kMaxIntervalMinutes);
+    interval_->setSuffix(QStringLiteral(" minutes"));
+    addField(QStringLiteral("Sync &every:"), interval_,
+             QStringLiteral("Minutes between two syncs"));
+    layout->addLayout(fields);
+
+    noSecretStore_ = WrappedLabel("NoSecretStoreLabel");
+    noSecretStore_->setText(kNoSecretStore);
+    layout->addWidget(noSecretStore_);
+
+    find_ = Named(new QPushButton(QStringLiteral("&Find Calendars")), "FindCalendarsButton");
+    stop_ = Named(new QPushButton(QStringLiteral("S&top")), "StopButton");
+    remove_ = Named(new QPushButton(kRemoveAccount), "RemoveAccountButton");
+    for (QPushButton* button : {find_, stop_, remove_})
+        button->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(find_);
+    buttons->addWidget(stop_);
+    buttons->addStretch();
+    buttons->addWidget(remove_);
+    layout->addLayout(buttons);
+    connect(find_, &QPushButton::clicked, this, &TSyncPage::FindCalendars);
+    connect(stop_, &QPushButton::clicked, this, [this] {
+        StopWork();
+        ShowMessage(QStringLiteral("Stopped."));
+    });
+    connect(remove_, &QPushButton::clicked, this, &TSyncPage::RemoveAccount);
+
+    message_ = WrappedLabel("SyncMessageLabel");
+    lastSync_ = WrappedLabel("LastSyncLabel");
+    certificate_ = WrappedLabel("CertificateLabel");
+    trust_ = Named(new QPushButton(kTrust), "TrustCertificateButton");
+    trust_->setAutoDefault(false);
+    trust_->hide();
+    connect(trust_, &QPushButton::clicked, this, &TSyncPage::TrustCertificate);
+    auto* trustRow = new QHBoxLayout;
+    trustRow->addWidget(trust_);
+    trustRow->addStretch();
+    for (QLabel* label : {message_, lastSync_, certificate_})
+        layout->addWidget(label);
+    layout->addLayout(trustRow);
+
+    layout->addWidget(CreateTabList(), 1);
+
+    connect(server_, &QLineEdit::textEdited, this, [this] {
+        // Consent and trust were given for the address as it was.
+        pinned_.clear();
+        plainHttpAccepted_ = false;
+        OfferCertificate({});
+        AccountEdited();
+    });
+    connect(user_, &QLineEdit::textEdited, this, &TSyncPage::AccountEdited);
+    EndWork();
+}
+
+QWidget* TSyncPage::CreateTabList() {
+    auto* scroll = Named(new QScrollArea, "TabCalendarsArea");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabList_ = new QWidget;
+    tabList_->setObjectName(QStringLiteral("TabCalendars"));
+    tabGrid_ = new QGridLayout(tabList_);
+    tabGrid_->setContentsMargins(0, 0, 0, 0);
+    tabGrid_->setVerticalSpacing(2);
+    tabGrid_->setColumnStretch(1, 1);
+    scroll->setWidget(tabList_);
+    // The page's own background shows through, as around the other fields.
+    scroll->viewport()->setAutoFillBackground(false);
+    tabList_->setAutoFillBackground(false);
+    tabArea_ = scroll;
+    return scroll;
+}
+
+void TSyncPage::Load() {
+    StopWork();
+    const TStoredAccount stored = StoredAccount(files_);
+    loadedServer_ = stored.server;
+    loadedUser_ = stored.user;
+    server_->setText(loadedServer_);
+    user_->setText(loadedUser_);
+    password_->clear();
+    interval_->setValue(stored.interval);
+    pinned_ = stored.certificate.toLatin1();
+    plainHttpAccepted_ = stored.plainHttpAccepted;
+    // Asking the store would have it ask the user to unlock it whenever
+    // the options open; the first connection finds out.
+    passwordStored_ = !loadedServer_.isEmpty() && !loadedUser_.isEmpty();
+    accountRemoved_ = false;
+    calendars_.clear();
+    home_ = QUrl();
+    transport_.reset();
+    noSecretStore_->setVisible(!secrets_.Available());
+    FitWrappedLabels();
+    ShowMessage({});
+    OfferCertificate({});
+    ShowPasswordState();
+    RebuildTabRows();
+}
+
+void TSyncPage::RebuildTabRows() {
+    while (QLayoutItem* item = tabGrid_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    rows_.clear();
+    const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
+    rows_.resize(size_t(tabs.Count()));
+    for (int i = 0; i < tabs.Count(); ++i) {
+        const TXMLATabType tab = tabs.ATab(i);
+        TTabRow& row = rows_[size_t(i)];
+        row.calendar = StoredCalendar(tab);
+        // Made inside the list from the start: a box made apart and moved in
+        // later opened its list away from itself on an X server.
+        QLabel* title = MakePlainLabel(tab.Title(), tabList_);
+        title->setWordWrap(true); // a long title leaves the box room
+        row.choice = new QComboBox(tabList_);
+        row.choice->setObjectName(QStringLiteral("TabCalendarCombo%1").arg(i));
+        row.choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        row.choice->setMinimumContentsLength(8);
+        // A title is the user's text: an ampersand in it is no mnemonic.
+        NameControl(row.choice,
+                    tab.Title().isEmpty() ? QStringLiteral("Untitled tab") : tab.Title(),
+                    QStringLiteral("The calendar this tab is synced with"));
+        tabGrid_->addWidget(title, i, 0);
+        tabGrid_->addWidget(row.choice, i, 1);
+        connect(row.choice, &QComboBox::activated, this,
+                [this, index = size_t(i)] { ChoiceActivated(index); });
+        FillChoices(row);
+    }
+    // At least one whole row shows, never a row cut in half.
+    tabArea_->setMinimumHeight(rows_.empty() ? 0 : rows_.front().choice->sizeHint().height());
+}
+
+void TSyncPage::FillChoices(TTabRow& row) {
+    QComboBox* box = row.choice;
+    box->clear();
+    box->addItem(kNotSynced, QString());
+    bool listed = row.calendar.isEmpty();
+    for (const TDavCalendarInfo& calendar : std::as_const(calendars_)) {
+        const QString address = calendar.url.toString();
+        box->addItem(CalendarName(calendar), address);
+        box->setItemData(box->count() - 1, address, Qt::ToolTipRole);
+        listed = listed || address == row.calendar;
+    }
+    // The tab's calendar before the server has been asked, or one it no
+    // longer lists: kept until the user chooses another.
+    if (!listed) {
+        box->addItem(NameFromAddress(row.calendar), row.calendar);
+        box->setItemData(box->count() - 1, row.calendar, Qt::ToolTipRole);
+    }
+    if (home_.isValid()) {
+        box->addItem(kNewCalendar, QString());
+        box->setItemData(box->count() - 1, true, kNewCalendarRole);
+    }
+    for (int i = 0; i < box->count(); ++i) {
+        if (!box->itemData(i, kNewCalendarRole).toBool() &&
+            box->itemData(i, kAddressRole).toString() == row.calendar)
+            box->setCurrentIndex(i);
+    }
+    box->setToolTip(row.calendar);
+}
+
+void TSyncPage::FillAllChoices() {
+    for (TTabRow& row : rows_)
+        FillChoices(row);
+}
+
+void TSyncPage::ChoiceActivated(size_t rowIndex) {
+    TTabRow& row = rows_[rowIndex];
+    QComboBox* box = row.choice;
+    if (box->currentData(kNewCalendarRole).toBool())
+        return MakeCalendar(rowIndex);
+    row.calendar = box->currentData(kAddressRole).toString();
+    box->setToolTip(row.calendar);
+}
+
+QString TSyncPage::ServerText() const {
+    QString text = server_->text().trimmed();
+    if (!text.isEmpty() && !text.contains(QLatin1String("://")))
+        text.prepend(QStringLiteral("https://"));
+    return text;
+}
+
+QUrl TSyncPage::ServerUrl(QString* problem) const {
+    const QString text = ServerText();
+    QString why;
+    const QUrl url(text, QUrl::StrictMode);
+    if (text.isEmpty())
+        why = QStringLiteral("Type the address of the server.");
+    else if (!url.isValid() || url.host().isEmpty())
+        why = QStringLiteral("\"%1\" is no server address.").arg(text);
+    else
+        why = TDavTransport(TDavAccount{url, {}, {}, {}, true}).RefusalOf(url);
+    if (problem)
+        *problem = why;
+    return url;
+}
+
+void TSyncPage::FindCalendars() {
+    if (Busy())
+        return;
+    QString problem;
+    const QUrl url = ServerUrl(&problem);
+    if (!problem.isEmpty())
+        return ShowMessage(problem);
+    if (user_->text().trimmed().isEmpty())
+        return ShowMessage(QStringLiteral("Type your user name on the server."));
+    if (!MayConnectTo(url))
+        return;
+    if (!password_->text().isEmpty())
+        return Connect(password_->text());
+    if (!passwordStored_)
+        return ShowMessage(QStringLiteral("Type the password."));
+    readingPassword_ = true;
+    SetBusy(QStringLiteral("Reading the password from the secret store..."));
+    secrets_.ReadPassword(LoadedAccount());
+}
+
+// Plain HTTP to another computer only after the user heard that the
+// password travels readable; https is never given up for it.
+bool TSyncPage::MayConnectTo(const QUrl& url) {
+    const TDavTransport probe(TDavAccount{url, {}, {}, {}, plainHttpAccepted_});
+    if (probe.RefusalOf(url).isEmpty())
+        return true;
+    const TMessageBoxes::Answer answer = TMessageBoxes::Current().Show(
+        QStringLiteral("Warning"), TMessageBoxes::Icon::Warning, TMessageBoxes::Buttons::YesNo,
+        QStringLiteral("%1 is reached over plain http, without encryption: your password and "
+                       "your tasks travel readable, and anyone on the way can read them.\n\n"
+                       "Connect all the same?")
+            .arg(url.host()));
+    if (answer != TMessageBoxes::Answer::Yes) {
+        ShowMessage(QStringLiteral("Not connected: use an https address for %1.").arg(url.host()));
+        return false;
+    }
+    plainHttpAccepted_ = true;
+    return true;
+}
+
+void TSyncPage::PasswordRead(const TSecretStore::TAccount& account, const QString& password,
+                             const QString& error) {
+    if (!readingPassword_ || !(account == LoadedAccount()))
+        return;
+    readingPassword_ = false;
+    EndWork();
+    if (!error.isEmpty()) {
+        passwordStored_ = false;
+        ShowPasswordState();
+        return ShowMessage(error + QStringLiteral(" Type the password."));
+    }
+    Connect(password);
+}
+
+void TSyncPage::Connect(const QString& password) {
+    StopWork();
+    TDavAccount account;
+    account.server = ServerUrl();
+    account.user = user_->text().trimmed();
+    account.password = password;
+    account.pinnedCertificate = pinned_;
+    account.plainHttpAccepted = plainHttpAccepted_;
+    transport_ = std::make_unique<TDavTransport>(account);
+    auto* job = new TDavDiscoveryJob(*transport_, this);
+    job_ = job;
+    connect(job, &TDavJob::finished, this, &TSyncPage::DiscoveryFinished);
+    OfferCertificate({});
+    SetBusy(QStringLiteral("Connecting to %1...").arg(account.server.host()));
+    job->Start();
+}
+
+void TSyncPage::DiscoveryFinished() {
+    auto* job = qobject_cast<TDavDiscoveryJob*>(job_.data());
+    job_ = nullptr;
+    job->deleteLater();
+    EndWork();
+    if (job->Failed()) {
+        const TDavReply& error = job->Error();
+        if (error.status == 401)
+            return ShowMessage(QStringLiteral("The server refused the user name or the password."));
+        if (error.failure == TDavFailure::UntrustedCertificate)
+            return OfferCertificate(error.fingerprint);
+        return ShowMessage(error.message);
+    }
+    calendars_ = job->Calendars();
+    SortByName(calendars_);
+    home_ = job->HomeSet();
+    FillAllChoices();
+    const qsizetype found = calendars_.size();
+    if (found == 0)
+        ShowMessage(
+            QStringLiteral("Connected. The server holds no task calendar yet: choose \"%1\" "
+                           "for a tab.")
+                .arg(kNewCalendar));
+    else
+        ShowMessage(found == 1 ? QStringLiteral("Connected. Found 1 task calendar.")
+                               : QStringLiteral("Connected. Found %1 task calendars.").arg(found));
+}
+
+void TSyncPage::MakeCalendar(size_t rowIndex) {
+    TTabRow& row = rows_[rowIndex];
+    if (Busy() || !transport_) {
+        FillChoices(row);
+        return;
+    }
+    const QString title = files_.Tasks().ToDoData().Tabs().ATab(int(rowIndex)).Title();
+    // The tab's colour is never painted, so the calendar takes the
+    // server's own.
+    auto* job = new TDavMakeCalendarJob(*transport_, home_, title, QString(), this);
+    job_ = job;
+    connect(job, &TDavJob::finished, this, [this, job, rowIndex, title] {
+        job_ = nullptr;
+        job->deleteLater();
+        EndWork();
+        TTabRow& made = rows_[rowIndex];
+        if (job->Failed()) {
+            FillChoices(made);
+            return ShowMessage(job->Error().message);
+        }
+        calendars_.append(TDavCalendarInfo{job->Calendar(), title, {}, false, {}, {}});
+        SortByName(calendars_);
+        made.calendar = job->Calendar().toString();
+        FillAllChoices();
+        ShowMessage(QStringLiteral("The calendar \"%1\" was made on the server.").arg(title));
+    });
+    SetBusy(QStringLiteral("Making the calendar \"%1\"...").arg(title));
+    job->Start();
+}
+
+void TSyncPage::TrustCertificate() {
+    pinned_ = offered_;
+    OfferCertificate({});
+    FindCalendars();
+}
+
+void TSyncPage::RemoveAccount() {
+    StopWork();
+    accountRemoved_ = true;
+    server_->clear();
+    user_->clear();
+    password_->clear();
+    pinned_.clear();
+    plainHttpAccepted_ = false;
+    calendars_.clear();
+    home_ = QUrl();
+    transport_.reset();
+    for (TTabRow& row : rows_)
+        row.calendar.clear();
+    FillAllChoices();
+    OfferCertificate({});
+    ShowPasswordState();
+    ShowMessage(QStringLiteral("The account goes with OK; every task stays."));
+}
+
+void TSyncPage::AccountEdited() {
+    StopWork();
+    calendars_.clear();
+    home_ = QUrl();
+    transport_.reset();
+    FillAllChoices();
+    ShowPasswordState();
+}
+
+bool TSyncPage::Store() {
+    StopWork();
+    const TStoredAccount stored = StoredAccount(files_);
+    const QString server = ServerText();
+    const QString user = user_->text().trimmed();
+    bool changed = false;
+    // Only what changed is written, so an untouched page adds nothing.
+    const auto store = [&](bool differs, const auto& write) {
+        if (!differs)
+            return;
+        write(files_.Settings().Sync());
+        changed = true;
+    };
+    store(server != stored.server, [&](const TXMLSyncType& sync) { sync.SetServer(server); });
+    store(user != stored.user, [&](const TXMLSyncType& sync) { sync.SetUser(user); });
+    const QString certificate = QString::fromLatin1(pinned_);
+    store(certificate != stored.certificate,
+          [&](const TXMLSyncType& sync) { sync.SetCertificate(certificate); });
+    store(interval_->value() != stored.interval,
+          [&](const TXMLSyncType& sync) { sync.SetInterval(interval_->value()); });
+    store(plainHttpAccepted_ != stored.plainHttpAccepted,
+          [&](const TXMLSyncType& sync) { sync.SetPlainHttpAccepted(plainHttpAccepted_); });
+
+    const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
+    for (int i = 0; i < tabs.Count() && size_t(i) < rows_.size(); ++i) {
+        const TXMLATabType tab = tabs.ATab(i);
+        if (StoredCalendar(tab) != rows_[size_t(i)].calendar) {
+            tab.SetCalendar(rows_[size_t(i)].calendar);
+            changed = true;
+        }
+    }
+
+    const TSecretStore::TAccount account{server, user};
+    const bool accountMoved = !(account == LoadedAccount());
+    if (!password_->text().isEmpty() && !server.isEmpty()) {
+        writing_ = account;
+        secrets_.WritePassword(account, password_->text());
+        changed = true;
+    }
+    // The password of an account that is gone, or now named otherwise,
+    // does not stay behind in the store.
+    if (accountMoved && !loadedServer_.isEmpty())
+        secrets_.DeletePassword(LoadedAccount());
+    password_->clear();
+    return changed;
+}
+
+// The dialog has closed by then: a password that could not be kept must
+// not go unnoticed, or every sync would fail without the user knowing why.
+void TSyncPage::PasswordWritten(const TSecretStore::TAccount& account, const QString& error) {
+    if (!(account == writing_))
+        return;
+    writing_ = {};
+    if (!error.isEmpty())
+        ShowError(QStringLiteral("The password of %1 could not be kept in the secret store: %2")
+                      .arg(account.user, error));
+}
+
+void TSyncPage::Close() {
+    StopWork();
+    transport_.reset();
+    home_ = QUrl();
+}
+
+void TSyncPage::StopWork() {
+    if (job_)
+        delete job_.data();
+    job_ = nullptr;
+    readingPassword_ = false;
+    EndWork();
+}
+
+void TSyncPage::ShowStatus(const TSyncStatus& status) {
+    QStringList lines;
+    if (status.lastSuccess.isValid())
+        lines << QStringLiteral("Last synced %1.")
+                     .arg(QLocale().toString(status.lastSuccess.toLocalTime(),
+                                             QLocale::ShortFormat));
+    if (!status.lastFailure.isEmpty())
+        lines << QStringLiteral("The last sync failed: %1").arg(status.lastFailure);
+    lastSync_->setText(lines.join(QLatin1Char('\n')));
+    lastSync_->setVisible(!lines.isEmpty());
+    RoomChanged();
+    // The sync's own word on the certificate holds until the next run says
+    // otherwise; one found by the page's connection stays.
+    const bool untrusted =
+        !status.untrustedCertificate.isEmpty() && status.untrustedCertificate != pinned_;
+    if (untrusted)
+        OfferCertificate(status.untrustedCertificate);
+    else if (offeredBySync_)
+        OfferCertificate({});
+    offeredBySync_ = untrusted;
+}
+
+void TSyncPage::SetBusy(const QString& message) {
+    ShowMessage(message);
+    find_->setEnabled(false);
+    stop_->setEnabled(true);
+    for (const TTabRow& row : rows_)
+        row.choice->setEnabled(false);
+}
+
+void TSyncPage::EndWork() {
+    const bool busy = Busy();
+    find_->setEnabled(!busy);
+    stop_->setEnabled(busy);
+    for (const TTabRow& row : rows_)
+        row.choice->setEnabled(!busy);
+}
+
+void TSyncPage::ShowMessage(const QString& text) {
+    message_->setText(text);
+    message_->setVisible(!text.isEmpty());
+    RoomChanged();
+}
+
+void TSyncPage::OfferCertificate(const QByteArray& fingerprint) {
+    offered_ = fingerprint;
+    if (!fingerprint.isEmpty()) {
+        ShowMessage(QStringLiteral("This computer does not vouch for the server's certificate. "
+                                   "Trust it only if its SHA-256 fingerprint is your server's:"));
+        certificate_->setText(GroupedFingerprint(fingerprint));
+    }
+    certificate_->setVisible(!fingerprint.isEmpty());
+    trust_->setVisible(!fingerprint.isEmpty());
+    RoomChanged();
+}
+
+// A label that wraps asks a layout for one line at least; the page asks
+// for all of its lines at the page's width, so that the dialog grows for
+// them rather than squeeze the fields.
+bool TSyncPage::FitWrappedLabels() {
+    const QMargins margins = layout()->contentsMargins();
+    const int width = contentsRect().width() - margins.left() - margins.right();
+    bool changed = false;
+    for (QLabel* label : {noSecretStore_, message_, lastSync_, certificate_}) {
+        const bool shown = !label->isHidden() && !label->text().isEmpty() && width > 0;
+        const int height = shown ? label->heightForWidth(width) : 0;
+        changed = changed || label->minimumHeight() != height;
+        label->setMinimumHeight(height);
+    }
+    return changed;
+}
+
+void TSyncPage::RoomChanged() {
+    FitWrappedLabels();
+    emit roomChanged();
+}
+
+void TSyncPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (FitWrappedLabels())
+        emit roomChanged();
+}
+
+void TSyncPage::ShowPasswordState() {
+    const bool kept = passwordStored_ && server_->text() == loadedServer_ &&
+                      user_->text() == loadedUser_ && !accountRemoved_;
+    password_->setPlaceholderText(
+        kept ? (secrets_.Available() ? kPasswordKept : QStringLiteral("Kept until Tasklume ends"))
+             : QString());
+}

@@ -1,0 +1,186 @@
+#include "../sync/RadicaleServer.h"
+#include "data/DataU.h"
+#include "support/ProgramFixture.h"
+#include "sync/SyncStatus.h"
+#include "ui/dialogs/OptionsF.h"
+#include "ui/dialogs/SyncPage.h"
+#include "ui/main/MainActions.h"
+#include "ui/main/TaskList.h"
+#include "ui/main/TaskListModel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+// The options' "Sync" page in the running program, reached from the
+// toolbar, against a real Radicale: what OK and Cancel leave in the data
+// files, and what the program tells the sync.
+
+namespace {
+
+const QByteArray kTasks = R"(<ToDoData><TaskData>
+<ToDo><Tab>0</Tab><Subject>Report</Subject><Completed>0</Completed><UseDueDate>0</UseDueDate><DueDate>0</DueDate><Priority>1</Priority><Category/><Reminder><Enabled>0</Enabled><Time>0</Time><UseSound>0</UseSound><Sound/><SysTrayNotify>0</SysTrayNotify></Reminder><Description/><Attachment/></ToDo>
+<ToDo><Tab>1</Tab><Subject>Lawn</Subject><Completed>0</Completed><UseDueDate>0</UseDueDate><DueDate>0</DueDate><Priority>1</Priority><Category/><Reminder><Enabled>0</Enabled><Time>0</Time><UseSound>0</UseSound><Sound/><SysTrayNotify>0</SysTrayNotify></Reminder><Description/><Attachment/></ToDo>
+<ToDo><Tab>1</Tab><Subject>Fence</Subject><Completed>0</Completed><UseDueDate>0</UseDueDate><DueDate>0</DueDate><Priority>1</Priority><Category/><Reminder><Enabled>0</Enabled><Time>0</Time><UseSound>0</UseSound><Sound/><SysTrayNotify>0</SysTrayNotify></Reminder><Description/><Attachment/></ToDo>
+</TaskData><Categories/><Tabs><ATab><Title>Work</Title><Color>1</Color></ATab><ATab><Title>Home</Title><Color>1</Color></ATab></Tabs></ToDoData>
+)";
+
+class ProgramSyncPage : public TProgramFixture {
+protected:
+    void SetUp() override {
+        if (!TRadicaleServer::Available())
+            GTEST_SKIP() << "Radicale or python3-caldav is not installed";
+        ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
+        RunPeer(server, {"mkcal", "chores"});
+        WriteConfiguration(QuietConfiguration());
+        WriteTasks(kTasks);
+    }
+    void Make() {
+        Start();
+        changes = std::make_unique<QSignalSpy>(&Options(), &TOptionsForm::syncAccountChanged);
+    }
+
+    TOptionsForm& Options() const { return windows->OptionsForm(); }
+    TSyncPage& Page() const { return *Options().findChild<TSyncPage*>(); }
+    template <class Widget> Widget* Control(const char* name) const {
+        auto* control = Options().findChild<Widget*>(QLatin1String(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    // Opens the options from the toolbar's command, clicks the "Sync" tab
+    // and hands the dialog to `answer`, which closes it.
+    void InSyncPage(const std::function<void()>& answer) {
+        ASSERT_TRUE(AnswerModal([this] { Main().Actions()->OptionsTBX->trigger(); },
+                                [&](QWidget* modal) {
+                                    ASSERT_EQ(modal, &Options());
+                                    QTabBar* bar = Control<QTabWidget>("PageControl1")->tabBar();
+                                    ASSERT_EQ(bar->tabText(2), "Sync");
+                                    QTest::mouseClick(bar, Qt::LeftButton, {},
+                                                      bar->tabRect(2).center());
+                                    ASSERT_TRUE(Page().isVisible());
+                                    answer();
+                                }));
+    }
+    void Click(const char* name) {
+        QTest::mouseClick(Control<QAbstractButton>(name), Qt::LeftButton);
+    }
+    void Type(const char* name, const QString& text) {
+        auto* edit = Control<QLineEdit>(name);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    }
+    void WaitUntilIdle() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Page().Busy(); }, 20000)) << "still busy";
+    }
+    // Connects with the typed account and picks "chores" for the first tab.
+    void ConnectAndChooseChores() {
+        Type("SyncServerEdit", server.Root().toString());
+        Type("SyncUserEdit", TRadicaleServer::kUser);
+        Type("SyncPasswordEdit", TRadicaleServer::kPassword);
+        Click("FindCalendarsButton");
+        WaitUntilIdle();
+        auto* choice = Control<QComboBox>("TabCalendarCombo0");
+        choice->setFocus();
+        QTest::keyClick(choice, Qt::Key_Down);
+        ASSERT_EQ(choice->currentText(), "chores");
+    }
+    // Every file of the data folder that holds `text`.
+    QStringList FilesHolding(const QByteArray& text) const {
+        QStringList holding;
+        QDirIterator files(folder.Root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+                holding << file.fileName();
+        }
+        return holding;
+    }
+
+    TRadicaleServer server;
+    std::unique_ptr<QSignalSpy> changes;
+};
+
+TEST_F(ProgramSyncPage, OkKeepsTheAccountAndTheTabsCalendarInTheFilesAndNeverThePassword) {
+    Make();
+    InSyncPage([&] {
+        ConnectAndChooseChores();
+        Click("OkButton");
+    });
+    EXPECT_EQ(changes->size(), 1) << "the sync hears of the new account";
+    Quit();
+
+    const QByteArray data = folder.Read("Data.xml");
+    EXPECT_TRUE(data.contains("<Server>" + server.Root().toEncoded() + "</Server>")) << data.data();
+    EXPECT_TRUE(data.contains("<User>tester</User>"));
+    EXPECT_TRUE(
+        folder.Read("Tasks.xml")
+            .contains("<Calendar>" + server.CalendarUrl("chores").toEncoded() + "</Calendar>"));
+    EXPECT_EQ(FilesHolding(TRadicaleServer::kPassword), QStringList());
+    EXPECT_EQ(FilesHolding(QByteArray(TRadicaleServer::kPassword).toBase64()), QStringList());
+
+    Make();
+    InSyncPage([&] {
+        EXPECT_EQ(Control<QLineEdit>("SyncPasswordEdit")->text(), "");
+        EXPECT_EQ(Control<QComboBox>("TabCalendarCombo0")->currentText(), "chores")
+            << "named after the address until the server is asked";
+        Type("SyncUserEdit", "somebody");
+        Click("CancelButton");
+    });
+    EXPECT_EQ(changes->size(), 0) << "Cancel changes nothing";
+    EXPECT_EQ(files->Settings().Sync().User(), "tester");
+}
+
+TEST_F(ProgramSyncPage, ACertificateToTrustGrowsTheDialogRatherThanSqueezeTheFields) {
+    Make();
+    InSyncPage([&] {
+        const int designHeight = Options().height();
+        TSyncStatus status;
+        status.lastFailure = QStringLiteral("The certificate of dav.example.com is not trusted.");
+        status.untrustedCertificate = QByteArray(64, 'c');
+        Options().ShowSyncStatus(status);
+        QApplication::processEvents();
+        EXPECT_GT(Options().height(), designHeight);
+        for (const QLineEdit* field : Page().findChildren<QLineEdit*>()) {
+            if (field->isVisible() && field->objectName().startsWith("Sync")) {
+                EXPECT_GE(field->height(), field->minimumSizeHint().height())
+                    << field->objectName().toStdString();
+            }
+        }
+        EXPECT_TRUE(Control<QPushButton>("TrustCertificateButton")->isVisible());
+
+        Options().ShowSyncStatus(TSyncStatus{});
+        QApplication::processEvents();
+        EXPECT_EQ(Options().height(), designHeight) << "and back when it is gone";
+        Click("CancelButton");
+    });
+}
+
+TEST_F(ProgramSyncPage, RemovingTheAccountKeepsEveryTask) {
+    Make();
+    InSyncPage([&] {
+        ConnectAndChooseChores();
+        Click("OkButton");
+    });
+    InSyncPage([&] {
+        Click("RemoveAccountButton");
+        Click("OkButton");
+    });
+    EXPECT_EQ(changes->size(), 2);
+    Quit();
+
+    Make();
+    const TXMLToDoDataType tasks = files->Tasks().ToDoData();
+    EXPECT_EQ(tasks.TaskData().Count(), 3) << "every task stays";
+    EXPECT_EQ(tasks.Tabs().ATab(0).Calendar(), "");
+    EXPECT_EQ(files->Settings().Sync().Server(), "");
+    EXPECT_EQ(Main().TaskList()->Model()->rowCount(), 1) << "the first tab still shows its task";
+}
+
+} // namespace

@@ -1,0 +1,435 @@
+#include "ui/dialogs/SyncPage.h"
+
+#include "../../sync/RadicaleServer.h"
+#include "data/DataFiles.h"
+#include "support/ManualClock.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/TestFiles.h"
+#include "sync/SyncStatus.h"
+#include "system/null/NullServices.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+// The "Sync" page on its own, typed into and clicked as a user would,
+// against a real Radicale on 127.0.0.1 with python3-caldav as another
+// client.
+
+namespace {
+
+constexpr std::string_view kConfiguration = "<Data><Configuration/></Data>";
+
+constexpr std::string_view kTasks =
+    "<ToDoData><TaskData>"
+    "<ToDo><Tab>0</Tab><Subject>Report</Subject></ToDo>"
+    "<ToDo><Tab>1</Tab><Subject>Lawn</Subject></ToDo>"
+    "</TaskData><Categories/><Tabs>"
+    "<ATab><Title>Work &amp; calls</Title><Color>1</Color></ATab>"
+    "<ATab><Title>&lt;b&gt;Home&lt;/b&gt;</Title><Color>1</Color></ATab>"
+    "<ATab><Title/><Color>1</Color></ATab>"
+    "</Tabs></ToDoData>";
+
+const QString kPassword = QString::fromLatin1(TRadicaleServer::kPassword);
+const QString kUser = QString::fromLatin1(TRadicaleServer::kUser);
+
+// Every collection may be read; only the principal may be written, so a
+// new calendar is refused.
+const QByteArray kNoNewCalendars = "[principal]\nuser: .+\ncollection: {user}\npermissions: RW\n"
+                                   "[others]\nuser: .+\ncollection: .*\npermissions: rR\n";
+
+// A desktop store that is there but keeps nothing, as a locked keyring
+// whose user refused to unlock it.
+class TRefusingSecretStore final : public TSecretStore {
+public:
+    bool Available() const override { return true; }
+    void ReadPassword(const TAccount& account) override {
+        QTimer::singleShot(0, this, [=, this] { emit passwordRead(account, {}, kRefusal); });
+    }
+    void WritePassword(const TAccount& account, const QString&) override {
+        QTimer::singleShot(0, this, [=, this] { emit passwordWritten(account, kRefusal); });
+    }
+    void DeletePassword(const TAccount& account) override {
+        QTimer::singleShot(0, this, [=, this] { emit passwordDeleted(account, kRefusal); });
+    }
+    static inline const QString kRefusal = QStringLiteral("The keyring stayed locked.");
+};
+
+class SyncPage : public ::testing::Test {
+protected:
+    SyncPage() {
+        files.Configuration().LoadFromText(kConfiguration);
+        files.Tasks().LoadFromText(kTasks);
+    }
+
+    void SetUp() override {
+        if (!TRadicaleServer::Available())
+            GTEST_SKIP() << "Radicale or python3-caldav is not installed";
+    }
+
+    // Shows the page as the options show it: loaded from the documents.
+    void Show() {
+        page = std::make_unique<TSyncPage>(files, secrets);
+        page->resize(346, 300);
+        page->Load();
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    }
+
+    template <class Widget> Widget* Control(const char* name) const {
+        auto* control = page->findChild<Widget*>(QLatin1String(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    QLineEdit* Edit(const char* name) const { return Control<QLineEdit>(name); }
+    QString Message() const { return Control<QLabel>("SyncMessageLabel")->text(); }
+    QComboBox* Choice(int tab) const {
+        return Control<QComboBox>(QStringLiteral("TabCalendarCombo%1").arg(tab).toLatin1());
+    }
+    QStringList ChoiceTexts(int tab) const {
+        QStringList texts;
+        for (int i = 0; i < Choice(tab)->count(); ++i)
+            texts << Choice(tab)->itemText(i);
+        return texts;
+    }
+
+    void Type(const char* field, const QString& text) {
+        QLineEdit* edit = Edit(field);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    void TypeAccount(const QUrl& root, const QString& password = kPassword) {
+        Type("SyncServerEdit", root.toString());
+        Type("SyncUserEdit", kUser);
+        Type("SyncPasswordEdit", password);
+    }
+    void Click(const char* button) {
+        QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
+    }
+    void FindCalendars() {
+        Click("FindCalendarsButton");
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !page->Busy(); }, 20000)) << "still busy";
+    }
+    // Picks a choice of a tab's list with the arrow keys, as a user does.
+    void Choose(int tab, const QString& text) {
+        QComboBox* box = Choice(tab);
+        ASSERT_TRUE(ChoiceTexts(tab).contains(text)) << text.toStdString();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < box->count() && box->currentText() != text; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !page->Busy(); }, 20000)) << "still busy";
+    }
+    TXMLSyncType Sync() { return files.Settings().Sync(); }
+    TXMLATabType Tab(int index) { return files.Tasks().ToDoData().Tabs().ATab(index); }
+    // The stored password of the account, or the store's error.
+    QString StoredPassword(const QString& server, const QString& user = kUser) {
+        QSignalSpy read(&secrets, &TSecretStore::passwordRead);
+        secrets.ReadPassword({server, user});
+        EXPECT_TRUE(read.wait(2000));
+        const QString error = read.value(0).value(2).toString();
+        return error.isEmpty() ? read.value(0).value(1).toString() : error;
+    }
+    static QMap<QString, QString> CalendarsOnServer(const TRadicaleServer& server) {
+        QMap<QString, QString> names;
+        const QList<QByteArray> lines = RunPeer(server, {"calendars"}).split('\n');
+        for (const QByteArray& line : lines) {
+            const QList<QByteArray> parts = line.split('\t');
+            if (parts.size() == 2)
+                names.insert(QString::fromUtf8(parts[0]), QString::fromUtf8(parts[1]));
+        }
+        return names;
+    }
+
+    TManualClock clock;
+    TTestFolder folder;
+    TDataFiles files{TDataPaths::InFolder(folder.Root()), clock};
+    TSessionSecretStore secrets;
+    TScriptedMessageBoxes boxes;
+    std::unique_ptr<TSyncPage> page;
+};
+
+TEST_F(SyncPage, FindsTheTaskCalendarsAndNotTheOnesForEventsOnly) {
+    TRadicaleServer server;
+    ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
+    RunPeer(server, {"mkcal", "chores", "VTODO"});
+    RunPeer(server, {"mkcal", "mixed", "VTODO,VEVENT"});
+    RunPeer(server, {"mkcal", "meetings", "VEVENT"});
+    Show();
+    EXPECT_EQ(ChoiceTexts(0), QStringList{TSyncPage::kNotSynced}) << "nothing found yet";
+    QStringList titles;
+    for (const QLabel* label : Control<QWidget>("TabCalendars")->findChildren<QLabel*>())
+        titles << label->text() + (label->buddy() ? " (with a mnemonic)" : "") +
+                      (label->textFormat() == Qt::PlainText ? "" : " (as markup)");
+    EXPECT_EQ(titles, (QStringList{"Work & calls", "<b>Home</b>", ""})) << "as typed";
+    EXPECT_EQ(Choice(0)->accessibleName(), "Work & calls");
+    EXPECT_EQ(Choice(2)->accessibleName(), "Untitled tab") << "a screen reader has a name to say";
+    EXPECT_EQ(Choice(2)->view()->accessibleName(), "Untitled tab");
+    TypeAccount(server.Root());
+    FindCalendars();
+    EXPECT_EQ(Message(), "Connected. Found 2 task calendars.");
+    for (int tab : {0, 1}) {
+        EXPECT_EQ(ChoiceTexts(tab),
+                  (QStringList{TSyncPage::kNotSynced, "chores", "mixed", TSyncPage::kNewCalendar}));
+        EXPECT_EQ(Choice(tab)->itemData(1, Qt::ToolTipRole).toString(),
+                  server.CalendarUrl("chores").toString())
+            << "the address as tooltip";
+    }
+}
+
+TEST_F(SyncPage, AnUntouchedPageLeavesBothDocumentsAsTheyWere) {
+    const std::string configuration = files.Configuration().SaveToText();
+    const std::string tasks = files.Tasks().SaveToText();
+    Show();
+    EXPECT_EQ(Control<QSpinBox>("SyncIntervalEdit")->value(), 5) << "the default";
+    EXPECT_FALSE(page->Store());
+    EXPECT_EQ(files.Configuration().SaveToText(), configuration);
+    EXPECT_EQ(files.Tasks().SaveToText(), tasks);
+}
+
+TEST_F(SyncPage, AConnectionThatFailsSaysWhyInPlainText) {
+    TRadicaleServer server;
+    ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
+    struct TCase {
+        const char* name;
+        QString address;
+        QString password;
+        QString message; // the start of the text shown
+    };
+    const QUrl stopped(QStringLiteral("http://127.0.0.1:1/"));
+    const TCase cases[] = {
+        {"wrong password", server.Root().toString(), QStringLiteral("wrong"),
+         QStringLiteral("The server refused the user name or the password.")},
+        {"no address", QString(), kPassword, QStringLiteral("Type the address of the server.")},
+        {"no server there", stopped.toString(), kPassword, QStringLiteral("")},
+        {"not http", QStringLiteral("ftp://127.0.0.1/"), kPassword,
+         QStringLiteral("The server address must start with https://")},
+        {"no password", server.Root().toString(), QString(), QStringLiteral("Type the password.")},
+    };
+    Show();
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        Type("SyncServerEdit", test.address);
+        Type("SyncUserEdit", kUser);
+        Type("SyncPasswordEdit", test.password);
+        FindCalendars();
+        EXPECT_FALSE(Message().isEmpty());
+        EXPECT_TRUE(Message().startsWith(test.message)) << Message().toStdString();
+        EXPECT_TRUE(page->Calendars().isEmpty());
+        EXPECT_EQ(Control<QLabel>("SyncMessageLabel")->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(Control<QPushButton>("FindCalendarsButton")->isEnabled());
+    }
+}
+
+TEST_F(SyncPage, ANewCalendarIsMadeOnTheServerForTheTabAndOkKeepsItsAddress) {
+    TRadicaleServer server;
+    ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
+    Show();
+    TypeAccount(server.Root());
+    FindCalendars();
+    EXPECT_TRUE(Message().startsWith("Connected. The server holds no task calendar yet"))
+        << Message().toStdString();
+    Choose(1, TSyncPage::kNewCalendar);
+    const QMap<QString, QString> made = CalendarsOnServer(server);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made.first(), "<b>Home</b>") << "named after the tab";
+    EXPECT_EQ(Choice(1)->currentText(), "<b>Home</b>");
+    EXPECT_TRUE(ChoiceTexts(0).contains("<b>Home</b>")) << "the other tabs may choose it too";
+    EXPECT_EQ(Tab(1).Calendar(), "") << "stored only on OK";
+
+    EXPECT_TRUE(page->Store());
+    EXPECT_EQ(QUrl(Tab(1).Calendar()).path(), QUrl(made.firstKey()).path());
+    EXPECT_EQ(Tab(0).Calendar(), "");
+    EXPECT_EQ(Sync().Server(), server.Root().toString());
+    EXPECT_EQ(Sync().User(), kUser);
+    EXPECT_EQ(StoredPassword(Sync().Server()), kPassword);
+    EXPECT_FALSE(page->Store()) << "nothing changed the second time";
+}
+
+TEST_F(SyncPage, AServerThatRefusesNewCalendarsSaysSo) {
+    TRadicaleServer server(false, kNoNewCalendars);
+    ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
+    Show();
+    TypeAccount(server.Root());
+    FindCalendars();
+    ASSERT_TRUE(Message().startsWith("Connected.")) << Message().toStdString();
+    Choose(0, TSyncPage::kNewCalendar);
+    EXPECT_EQ(Message(), "this server does not let Tasklume create calendars");
+    EXPECT_EQ(Choice(0)->currentText(), TSyncPage::kNotSynced) << "back to the choice before";
+    EXPECT_TRUE(CalendarsOnServer(server).isEmpty());
+}
+
+TEST_F(SyncPage, ACertificateTheSystemDoesNotVouchForIsShownAndTrustedByItsFingerprint) {
+    TRadicaleServer server(true);
+    ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
+    RunPeer(server, {"mkcal", "chores"});
+    Show();
+    TypeAccount(server.Root());
+    FindCalendars();
+    EXPECT_TRUE(page->Calendars().isEmpty()) << "refused";
+    auto* fingerprint = Control<QLabel>("CertificateLabel");
+    ASSERT_TRUE(fingerprint->isVisible());
+    EXPECT_EQ(fingerprint->text().remove(' ').toLower().toLatin1(),
+              server.CertificateFingerprint());
+    EXPECT_TRUE(Control<QPushButton>("TrustCertificateButton")->isVisible());
+
+    Click("TrustCertificateButton");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !page->Busy(); }, 20000));
+    EXPECT_EQ(Message(), "Connected. Found 1 task calendar.");
+    EXPECT_FALSE(fingerprint->isVisible());
+    page->Store();
+    EXPECT_EQ(Sync().Certificate().toLatin1(), server.CertificateFingerprint());
+
+    // Another address forgets the trust given to this one.
+    Show();
+    Type("SyncServerEdit", server.Root().toString().replace("127.0.0.1", "localhost"));
+    page->Store();
+    EXPECT_EQ(Sync().Certificate(), "");
+}
+
+TEST_F(SyncPage, PlainHttpToAnotherComputerAsksFirstAndHttpsIsNeverGivenUp) {
+    Show();
+    struct TCase {
+        const char* name;
+        QString address;
+        TMessageBoxes::Answer answer; // when asked
+        bool asked;
+        bool accepted;
+    };
+    const TCase cases[] = {
+        {"declined", "http://tasklume.invalid/", TMessageBoxes::Answer::No, true, false},
+        {"accepted", "http://tasklume.invalid/", TMessageBoxes::Answer::Yes, true, true},
+        {"https", "https://tasklume.invalid/", TMessageBoxes::Answer::Yes, false, false},
+        {"loopback", "http://127.0.0.1:1/", TMessageBoxes::Answer::Yes, false, false},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        const qsizetype before = boxes.shown().size();
+        if (test.asked)
+            boxes.Queue(test.answer);
+        TypeAccount(QUrl(test.address));
+        Click("FindCalendarsButton");
+        const bool asked = boxes.shown().size() > before;
+        EXPECT_EQ(asked, test.asked);
+        if (asked) {
+            EXPECT_TRUE(boxes.shown().last().text.contains("travel readable"));
+            EXPECT_EQ(page->Busy(), test.accepted) << "connects only when accepted";
+        }
+        page->Store();
+        EXPECT_EQ(Sync().PlainHttpAccepted(), test.accepted);
+        Show();
+    }
+}
+
+TEST_F(SyncPage, APasswordIsKeptOnlyInTheSecretStoreAndReadFromItToConnect) {
+    TRadicaleServer server;
+    ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
+    RunPeer(server, {"mkcal", "chores"});
+    Show();
+    EXPECT_TRUE(Control<QLabel>("NoSecretStoreLabel")->isVisible())
+        << "the session store keeps it only until the program ends";
+    TypeAccount(server.Root());
+    page->Store();
+    const QString address = server.Root().toString();
+    EXPECT_EQ(StoredPassword(address), kPassword);
+
+    Show();
+    EXPECT_EQ(Edit("SyncPasswordEdit")->text(), "") << "never read into the field";
+    EXPECT_FALSE(Edit("SyncPasswordEdit")->placeholderText().isEmpty());
+    QSignalSpy written(&secrets, &TSecretStore::passwordWritten);
+    FindCalendars();
+    EXPECT_EQ(Message(), "Connected. Found 1 task calendar.") << "with the stored password";
+    EXPECT_FALSE(page->Store());
+    QTest::qWait(20);
+    EXPECT_EQ(written.size(), 0) << "nothing new typed, nothing written";
+
+    Show();
+    Type("SyncUserEdit", "other");
+    EXPECT_TRUE(Edit("SyncPasswordEdit")->placeholderText().isEmpty())
+        << "the stored one belongs to the other user";
+    Type("SyncPasswordEdit", "new one");
+    EXPECT_TRUE(page->Store());
+    EXPECT_EQ(StoredPassword(address, "other"), "new one");
+    EXPECT_EQ(StoredPassword(address), "No password is stored for this account.")
+        << "the old account's password does not stay behind";
+}
+
+TEST_F(SyncPage, RemovingTheAccountKeepsEveryTaskAndForgetsThePassword) {
+    TRadicaleServer server;
+    ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
+    RunPeer(server, {"mkcal", "chores"});
+    Show();
+    TypeAccount(server.Root());
+    FindCalendars();
+    Choose(0, "chores");
+    Choose(1, "chores");
+    page->Store();
+    ASSERT_FALSE(Tab(0).Calendar().isEmpty());
+    Sync().SetCertificate("ab12");
+    files.Tasks().ToDoData().TaskData().ToDo(0).SetUid("uid-1");
+
+    Show();
+    Click("RemoveAccountButton");
+    EXPECT_EQ(ChoiceTexts(0), QStringList{TSyncPage::kNotSynced});
+    EXPECT_TRUE(page->Store());
+    EXPECT_EQ(Sync().Server(), "");
+    EXPECT_EQ(Sync().User(), "");
+    EXPECT_EQ(Sync().Certificate(), "");
+    EXPECT_EQ(Tab(0).Calendar(), "");
+    EXPECT_EQ(Tab(1).Calendar(), "");
+    const TXMLTaskDataType tasks = files.Tasks().ToDoData().TaskData();
+    ASSERT_EQ(tasks.Count(), 2) << "every task stays";
+    EXPECT_EQ(tasks.ToDo(0).Subject(), "Report");
+    EXPECT_EQ(tasks.ToDo(1).Subject(), "Lawn");
+    EXPECT_EQ(StoredPassword(server.Root().toString()), "No password is stored for this account.");
+}
+
+TEST_F(SyncPage, TheLastSyncAndAnUntrustedCertificateFromTheSyncAreShown) {
+    Show();
+    TSyncStatus status;
+    status.configured = true;
+    status.lastSuccess = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
+    status.lastFailure = QStringLiteral("<i>server not reachable</i>");
+    status.untrustedCertificate = QByteArray(64, 'a');
+    page->ShowStatus(status);
+    auto* last = Control<QLabel>("LastSyncLabel");
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_EQ(last->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(last->text().contains("The last sync failed: <i>server not reachable</i>"));
+    EXPECT_TRUE(Control<QPushButton>("TrustCertificateButton")->isVisible());
+    EXPECT_EQ(Control<QLabel>("CertificateLabel")->text().remove(' ').toLower(), QString(64, 'a'));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SyncPage, APasswordTheDesktopStoreDidNotKeepIsReported) {
+    TRefusingSecretStore store;
+    TSyncPage refused(files, store);
+    refused.Load();
+    refused.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&refused));
+    EXPECT_FALSE(refused.findChild<QLabel*>("NoSecretStoreLabel")->isVisible())
+        << "this desktop has a store";
+    auto* server = refused.findChild<QLineEdit*>("SyncServerEdit");
+    QTest::keyClicks(server, "https://dav.example.com/");
+    QTest::keyClicks(refused.findChild<QLineEdit*>("SyncUserEdit"), kUser);
+    QTest::keyClicks(refused.findChild<QLineEdit*>("SyncPasswordEdit"), "typed");
+    EXPECT_TRUE(refused.Store());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !boxes.shown().isEmpty(); }));
+    EXPECT_EQ(boxes.shown().first().text,
+              "The password of tester could not be kept in the secret store: " +
+                  TRefusingSecretStore::kRefusal);
+}
+
+} // namespace
