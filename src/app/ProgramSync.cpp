@@ -46,6 +46,10 @@ void TProgramSync::ConnectWindows(TYellowList& notes) {
         service_.SyncNow();
     });
     connect(&service_, &TSyncService::statusChanged, this, &TProgramSync::ShowStatus);
+    // OK in the options starts the sync over with the account; the options
+    // show how it went (ShowStatus).
+    connect(&windows_.OptionsForm(), &TOptionsForm::syncAccountChanged, this,
+            &TProgramSync::AccountChanged);
     connect(&service_, &TSyncService::failureNoticed, this, &TProgramSync::Notice);
     // Asked once the run has ended, from the event loop: the question is
     // modal.
@@ -114,6 +118,7 @@ void TProgramSync::FollowNetwork() {
 void TProgramSync::ShowStatus() {
     const TSyncStatus& status = service_.Status();
     TMainForm& main = windows_.Main();
+    windows_.OptionsForm().ShowSyncStatus(status);
     main.Actions()->ShowSyncCommands(status.configured);
     main.ShowSyncStatus(TSyncService::StatusLine(status, clock_.Now()));
     const bool minutesShown = status.configured && status.lastFailure.isEmpty() &&
