@@ -490,7 +490,20 @@ class UserDayTest(unittest.TestCase):
         self.others.append(computer)
         with self.on(computer):
             self.dismiss_welcome()
+        # Beside the desktop's window, not over it: the mouse reaches both.
+        self.move_aside(program.pid)
+        wait_for(lambda: self.desktop.extents(computer["main"]).x >= 800,
+                 "the laptop's window to move aside", 10)
         return computer
+
+    def move_aside(self, pid):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tasklume$"],
+                               env=self.env, capture_output=True, text=True).stdout.split()
+        for window in found:
+            owner = subprocess.run(["xdotool", "getwindowpid", window], env=self.env,
+                                   capture_output=True, text=True).stdout.strip()
+            if owner == str(pid):
+                self.desktop.xdotool("windowmove", window, "900", "0")
 
     def set_up_sync(self, server, choice_key, made=False):
         """Options, Sync page: the account, Find Calendars, then the General
@@ -506,13 +519,25 @@ class UserDayTest(unittest.TestCase):
             self.desktop.type(text)
         self.desktop.press(find(options, role=pyatspi.ROLE_PUSH_BUTTON, name="Find Calendars"))
         self.wait_for_text(options, "Connected.")
-        general = self.desktop.wait_find(options, role=pyatspi.ROLE_COMBO_BOX, name="General")
-        self.desktop.focus(general)
-        self.desktop.key(choice_key)
+        general = wait_for(lambda: self.combo_beside(options, "General"),
+                           "the General tab's calendar choice", 10)
+        self.desktop.click(general)  # opens its list
+        time.sleep(0.5)
+        self.desktop.key(choice_key, "Return")
         if made:
             self.wait_for_text(options, 'The calendar "General" was made on the server.')
         self.desktop.press(find(options, role=pyatspi.ROLE_PUSH_BUTTON, name="OK"))
         self.desktop.window_gone(self.app, "Options")
+
+    @staticmethod
+    def combo_beside(window, title):
+        """The list box beside a label: a combo box reads as its choice."""
+        for node in descendants(window):
+            if node.getRole() == pyatspi.ROLE_LABEL and node.name == title:
+                beside = node.parent.getChildAtIndex(node.getIndexInParent() + 1)
+                if beside is not None and beside.getRole() == pyatspi.ROLE_COMBO_BOX:
+                    return beside
+        return None
 
     def wait_for_text(self, window, start):
         def shown():
@@ -528,6 +553,7 @@ class UserDayTest(unittest.TestCase):
             wait_for(lambda: "Buy milk" in self.shown_subjects(),
                      "the desktop's tasks on the laptop", 60)
 
+        self.choose_tab("General")  # back in the desktop's window
         self.add_task("Bring the cake")
         self.menu("Tools", "Sync Now")
         with self.on(laptop):
