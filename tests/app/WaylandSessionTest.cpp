@@ -278,7 +278,9 @@ TEST_F(WaylandSessionTest, WithoutATrayHideLeavesTheWindowInReach) {
         window = OnXWayland({"xdotool", "search", "--onlyvisible", "--name", "^Tasklume$"});
         return !window.isEmpty();
     })) << weston.Log().toStdString();
-    ASSERT_TRUE(place.adjusted(-1, -1, 1, 1).contains(WindowOnScreen()));
+    // The window maps first, then goes to its place.
+    ASSERT_TRUE(WaitFor([&] { return place.adjusted(-1, -1, 1, 1).contains(WindowOnScreen()); }))
+        << ::testing::PrintToString(WindowOnScreen());
 
     // The hide button fills the top right corner of the title strip.
     const QPoint hide = weston.Origin() + place.topRight() + QPoint(-11, 12);

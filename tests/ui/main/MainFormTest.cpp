@@ -28,6 +28,8 @@ protected:
 QStringList EntriesOf(const QMenu* menu) {
     QStringList entries;
     for (const QAction* action : menu->actions()) {
+        if (!action->isVisible())
+            continue; // not there for the user
         QString entry = action->isSeparator() ? QStringLiteral("-") : action->text();
         if (!action->shortcut().isEmpty())
             entry += QStringLiteral(" (") + action->shortcut().toString() + QLatin1Char(')');
@@ -86,6 +88,10 @@ TEST_F(MainWindow, ToolbarAndTrayMenuInOrder) {
     EXPECT_TRUE(actions->OpenItem->font().bold());
     EXPECT_EQ(actions->MainPopupMenu->defaultAction(), actions->OpenItem);
     EXPECT_EQ(Main().TrayIcon()->toolTip(), "Tasklume");
+
+    // An account that syncs adds its entry after the designed ones.
+    Main().Actions()->ShowSyncCommands(true);
+    EXPECT_EQ(EntriesOf(actions->MainPopupMenu).mid(8), (QStringList{"-", "Sync Now"}));
 }
 
 TEST_F(MainWindow, QuickActionsPanelFoldsAndTheTaskAreaFollows) {
