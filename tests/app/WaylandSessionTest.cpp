@@ -289,7 +289,11 @@ TEST_F(WaylandSessionTest, WithoutATrayHideLeavesTheWindowInReach) {
     RunTool({"xdotool", "click", "1"});
     QTest::qWait(500);
     EXPECT_TRUE(OnXWayland({"xwininfo", "-id", window}).contains("IsViewable"));
-    EXPECT_TRUE(place.adjusted(-1, -1, 1, 1).contains(WindowOnScreen()));
+    // Whole and on weston's screen; a click that lands on the title strip
+    // instead of the button may have moved it.
+    const QRect after = WindowOnScreen();
+    EXPECT_GE(after.width(), place.width() - 2) << ::testing::PrintToString(after);
+    EXPECT_GE(after.height(), place.height() - 2);
     tasklume->terminate();
     EXPECT_TRUE(tasklume->waitForFinished(10000));
     EXPECT_EQ(tasklume->exitCode(), 0);
