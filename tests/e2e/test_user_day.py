@@ -515,8 +515,13 @@ class UserDayTest(unittest.TestCase):
         for name, text in [("Server", server), ("User name", "me"),
                            ("Password", "a password")]:
             field = self.desktop.wait_find(options, name=name)
-            self.desktop.click(field)
+            # The keyboard's way in: the page may still be growing under a
+            # click when the program is slow (sanitizers).
+            self.desktop.focus(field)
             self.desktop.type(text)
+            if name != "Password":
+                wait_for(lambda: field.queryText().getText(0, -1) == text,
+                         f"{text!r} in the field {name}", 10)
         self.desktop.press(find(options, role=pyatspi.ROLE_PUSH_BUTTON, name="Find Calendars"))
         self.wait_for_text(options, "Connected.")
         general = wait_for(lambda: self.combo_beside(options, "General"),
@@ -542,7 +547,7 @@ class UserDayTest(unittest.TestCase):
     def wait_for_text(self, window, start):
         def shown():
             return any((node.name or "").startswith(start) for node in descendants(window))
-        wait_for(shown, f"the text {start!r}", 30)
+        wait_for(shown, f"the text {start!r}", 60)
 
     def step_10_a_task_reaches_a_second_computer_after_sync_now(self):
         server = self.start_radicale()
