@@ -496,6 +496,12 @@ class UserDayTest(unittest.TestCase):
                  "the laptop's window to move aside", 10)
         return computer
 
+    def stored_on_the_server(self, subject):
+        """The desktop's state file names a task once the server stored it."""
+        uid = task_in_file(self.tasks_file, subject).findtext("UID") or ""
+        state = self.folder / "Sync.xml"
+        return bool(uid) and state.exists() and uid in state.read_text(errors="replace")
+
     def move_aside(self, pid):
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tasklume$"],
                                env=self.env, capture_output=True, text=True).stdout.split()
@@ -552,6 +558,7 @@ class UserDayTest(unittest.TestCase):
     def step_10_a_task_reaches_a_second_computer_after_sync_now(self):
         server = self.start_radicale()
         self.set_up_sync(server, "End", made=True)  # "New calendar", named after the tab
+        wait_for(lambda: self.stored_on_the_server("Buy milk"), "the desktop's first sync", 60)
         laptop = self.second_computer()
         with self.on(laptop):
             self.set_up_sync(server, "Down")  # the calendar the desktop made
@@ -561,6 +568,9 @@ class UserDayTest(unittest.TestCase):
         self.choose_tab("General")  # back in the desktop's window
         self.add_task("Bring the cake")
         self.menu("Tools", "Sync Now")
+
+        wait_for(lambda: self.stored_on_the_server("Bring the cake"),
+                 "the new task on the server", 60)
         with self.on(laptop):
             self.assertNotIn("Bring the cake", self.shown_subjects())
             self.menu("Tools", "Sync Now")
