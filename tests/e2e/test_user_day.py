@@ -43,6 +43,24 @@ HOT_KEY = "ctrl+alt+t"  # the supplied combination, Ctrl+Alt+T
 BULK_TASKS = 100000
 
 
+def listener_inode(port):
+    """The inode of the socket listening on 127.0.0.1:port, or None."""
+    local = f"0100007F:{port:04X}"
+    with open("/proc/net/tcp") as table:
+        for line in table.readlines()[1:]:
+            fields = line.split()
+            if fields[1] == local and fields[3] == "0A":
+                return fields[9]
+    return None
+
+
+def holds_socket(pid, inode):
+    folder = Path(f"/proc/{pid}/fd")
+    with contextlib.suppress(OSError):
+        return any(os.readlink(fd) == f"socket:[{inode}]" for fd in folder.iterdir())
+    return False
+
+
 def day_offset_hours():
     """The reminder's date is chosen in the editor's date field one day back
     from tomorrow, which does not exist on the last day of a month; the day
@@ -447,21 +465,24 @@ class UserDayTest(unittest.TestCase):
 
     def start_radicale(self):
         """The README's local Radicale: any user name and password."""
-        with socket.socket() as probe:
-            probe.bind(("127.0.0.1", 0))
-            port = probe.getsockname()[1]
-        self.radicale = subprocess.Popen(
-            ["/usr/bin/python3", "-m", "radicale", "--config", "",
-             "--storage-filesystem-folder", str(self.home / "radicale-data"),
-             "--server-hosts", f"127.0.0.1:{port}"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-        def listening():
-            with contextlib.suppress(OSError), socket.create_connection(("127.0.0.1", port), 1):
-                return True
-            return False
-        wait_for(listening, "Radicale to listen", 20)
-        return f"http://127.0.0.1:{port}/"
+        # Other tests run their own servers beside this one: a port free a
+        # moment ago may be theirs by the time this server binds it.
+        for _ in range(5):
+            with socket.socket() as probe:
+                probe.bind(("127.0.0.1", 0))
+                port = probe.getsockname()[1]
+            self.radicale = subprocess.Popen(
+                ["/usr/bin/python3", "-m", "radicale", "--config", "",
+                 "--storage-filesystem-folder", str(self.home / "radicale-data"),
+                 "--server-hosts", f"127.0.0.1:{port}"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for(lambda: listener_inode(port) or self.radicale.poll() is not None,
+                     "Radicale to listen", 20)
+            if holds_socket(self.radicale.pid, listener_inode(port)):
+                return f"http://127.0.0.1:{port}/"
+            self.radicale.terminate()
+            self.radicale.wait()
+        self.fail("Radicale found no free port")
 
     @contextlib.contextmanager
     def on(self, computer):

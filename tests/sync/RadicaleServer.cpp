@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <QSslCertificate>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +18,40 @@ quint16 FreePort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
     return probe.serverPort();
+}
+
+// The inode of the socket listening on 127.0.0.1:port, from the kernel's
+// table; empty while nothing listens there.
+QByteArray ListeningSocketInode(quint16 port) {
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray local =
+        "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    constexpr int kLocalAddress = 1, kState = 3, kInode = 9;
+    constexpr const char* kListening = "0A";
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > kInode && fields[kLocalAddress] == local &&
+            fields[kState] == kListening)
+            return fields[kInode];
+    }
+    return {};
+}
+
+bool ProcessHoldsSocket(qint64 pid, const QByteArray& inode) {
+    // readlink, not QFileInfo: Qt makes the link's text a path, and a
+    // socket's is none.
+    const QByteArray target = "socket:[" + inode + "]";
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& name : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char text[64];
+        const QByteArray path = descriptors.filePath(name).toLocal8Bit();
+        const ssize_t length = ::readlink(path.constData(), text, sizeof text);
+        if (length > 0 && QByteArray(text, length) == target)
+            return true;
+    }
+    return false;
 }
 
 bool WriteFile(const QString& path, const QByteArray& text) {
@@ -41,29 +75,36 @@ QString TRadicaleServer::PrivateFolderTemplate() {
     return base + QStringLiteral("/tasklume-radicale-XXXXXX");
 }
 
-TRadicaleServer::TRadicaleServer(bool tls, const QByteArray& rights) : tls_(tls) {
-    port_ = FreePort();
+TRadicaleServer::TRadicaleServer(bool tls, const QByteArray& rights)
+    : tls_(tls), ownRights_(!rights.isEmpty()) {
     const QString root = folder_.path();
     WriteFile(root + QStringLiteral("/users"), QByteArray(kUser) + ':' + kPassword + '\n');
+    if (ownRights_)
+        WriteFile(root + QStringLiteral("/rights"), rights);
     if (tls_ && !MakeCertificate())
         return;
+    // Tests run side by side, each with its own server: a port that was free
+    // a moment ago may be another server's by the time ours binds it.
+    for (int attempt = 0; attempt < 5 && !started_; ++attempt) {
+        port_ = FreePort();
+        WriteConfig();
+        started_ = Launch();
+    }
+}
+
+void TRadicaleServer::WriteConfig() const {
+    const QByteArray root = folder_.path().toUtf8();
     QByteArray config = "[server]\nhosts = 127.0.0.1:" + QByteArray::number(port_) + "\n";
     if (tls_)
-        config += "ssl = True\ncertificate = " + root.toUtf8() +
-                  "/cert.pem\nkey = " + root.toUtf8() + "/key.pem\n";
-    config += "[auth]\ntype = htpasswd\nhtpasswd_filename = " + root.toUtf8() +
+        config += "ssl = True\ncertificate = " + root + "/cert.pem\nkey = " + root + "/key.pem\n";
+    config += "[auth]\ntype = htpasswd\nhtpasswd_filename = " + root +
               "/users\nhtpasswd_encryption = plain\ndelay = 0\n"
               "[storage]\nfilesystem_folder = " +
-              root.toUtf8() +
-              "/collections\n"
-              "[rights]\ntype = owner_only\n[web]\ntype = none\n[logging]\nlevel = warning\n";
-    if (!rights.isEmpty()) {
-        WriteFile(root + QStringLiteral("/rights"), rights);
-        config.replace("[rights]\ntype = owner_only\n",
-                       "[rights]\ntype = from_file\nfile = " + root.toUtf8() + "/rights\n");
-    }
-    WriteFile(root + QStringLiteral("/config"), config);
-    started_ = Launch();
+              root + "/collections\n";
+    config += ownRights_ ? "[rights]\ntype = from_file\nfile = " + root + "/rights\n"
+                         : QByteArray("[rights]\ntype = owner_only\n");
+    config += "[web]\ntype = none\n[logging]\nlevel = warning\n";
+    WriteFile(folder_.path() + QStringLiteral("/config"), config);
 }
 
 TRadicaleServer::~TRadicaleServer() {
@@ -95,10 +136,14 @@ bool TRadicaleServer::Launch() {
         return false;
     }
     for (int attempt = 0; attempt < 200; ++attempt) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port_);
-        if (probe.waitForConnected(100))
-            return true;
+        const QByteArray listener = ListeningSocketInode(port_);
+        if (!listener.isEmpty()) {
+            if (ProcessHoldsSocket(process_.processId(), listener))
+                return true;
+            failure_ = QStringLiteral("port %1 belongs to another program").arg(port_);
+            Stop();
+            return false;
+        }
         if (process_.state() == QProcess::NotRunning)
             break;
         QThread::msleep(50);

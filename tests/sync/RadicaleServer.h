@@ -38,12 +38,16 @@ public:
 
 private:
     static QString PrivateFolderTemplate();
+    void WriteConfig() const;
+    // Starts Radicale and waits until it listens; false when it failed or
+    // another program holds the port.
     bool Launch();
     bool MakeCertificate();
 
     QTemporaryDir folder_{PrivateFolderTemplate()};
 
     bool tls_;
+    bool ownRights_;
     quint16 port_ = 0;
     QProcess process_;
     bool started_ = false;
