@@ -90,6 +90,7 @@ void TCalendarSync::Start(int allowedRemovals) {
     nextCtag_ = calendar_->ctag;
     Safely([this] {
         taskData_ = TaskData().Element();
+        tabs_ = files_.Tasks().ToDoData().Tabs().Element();
         Listen(true);
         Prepare();
     });
@@ -663,6 +664,8 @@ void TCalendarSync::Listen(bool on) {
 }
 
 void TCalendarSync::ItemRemoving(pugi::xml_node collection, pugi::xml_node item) {
+    if (collection == tabs_)
+        return TabRemoving(item);
     if (collection != taskData_)
         return;
     unread_.erase(item.internal_object());
@@ -674,10 +677,25 @@ void TCalendarSync::ItemRemoving(pugi::xml_node collection, pugi::xml_node item)
         local_.erase(task);
 }
 
+// Tasks name their tab by its place, and a removed tab moves the later
+// ones up: the run follows its tab there. When its own tab goes, with its
+// tasks, there is nothing left to sync; the calendar keeps what it has.
+void TCalendarSync::TabRemoving(pugi::xml_node tab) {
+    int index = 0;
+    for (pugi::xml_node before = tab.previous_sibling(tab.name()); before;
+         before = before.previous_sibling(tab.name()))
+        ++index;
+    if (index < settings_.tab)
+        --settings_.tab;
+    else if (index == settings_.tab)
+        aborted_ = true;
+}
+
 void TCalendarSync::TreeReplaced() {
     local_.clear();
     unread_.clear();
     taskData_ = {};
+    tabs_ = {};
     if (!aborted_) {
         aborted_ = true;
         error_.message = QStringLiteral(

@@ -157,6 +157,7 @@ private:
     void ItemAdded(pugi::xml_node, pugi::xml_node) override {}
     void ItemRemoving(pugi::xml_node collection, pugi::xml_node item) override;
     void TreeReplaced() override;
+    void TabRemoving(pugi::xml_node tab);
     void Listen(bool on);
 
     TDavTransport& transport_;
@@ -169,6 +170,7 @@ private:
     int allowedRemovals_ = 0;
     QHash<QString, TXMLToDoType> local_; // the tab's tasks by UID
     pugi::xml_node taskData_;
+    pugi::xml_node tabs_;
     bool listening_ = false;
     std::unordered_set<pugi::xml_node_struct*> unread_; // tasks Prepare has still to read
     bool named_ = false;

@@ -24,8 +24,8 @@ void TSyncEngine::Start(TRun run) {
     queue_.clear();
     const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
     for (int tab = 0; tab < tabs.Count(); ++tab)
-        if (!tabs.ATab(tab).Calendar().isEmpty())
-            queue_.append(tab);
+        if (const QString calendar = tabs.ATab(tab).Calendar(); !calendar.isEmpty())
+            queue_.append(calendar);
     Next();
 }
 
@@ -57,10 +57,22 @@ void TSyncEngine::Next() {
         running_ = false;
         return emit finished();
     }
-    const int tab = queue_.takeFirst();
+    // By its calendar: the user may have removed a tab since the run began,
+    // and with it the places of the later ones.
+    const int tab = TabOf(queue_.takeFirst());
+    if (tab < 0)
+        return Next();
     TCalendarSync::TSettings settings = SettingsOf(tab);
     settings.onlyIfChangedHere = run_ == TRun::IfChangedHere;
     RunTab(tab, settings, 0);
+}
+
+int TSyncEngine::TabOf(const QString& calendar) const {
+    const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
+    for (int tab = 0; tab < tabs.Count(); ++tab)
+        if (tabs.ATab(tab).Calendar() == calendar)
+            return tab;
+    return -1;
 }
 
 TCalendarSync::TSettings TSyncEngine::SettingsOf(int tab) const {

@@ -58,6 +58,7 @@ signals:
 private:
     void RunTab(int tab, TCalendarSync::TSettings settings, int allowedRemovals);
     TCalendarSync::TSettings SettingsOf(int tab) const;
+    int TabOf(const QString& calendar) const; // -1 when no tab has it
     void Next();
 
     TDavTransport& transport_;
@@ -66,7 +67,7 @@ private:
     const TClock& clock_;
     QStringList syncCollection_;
     QString defaultSound_;
-    QList<int> queue_;
+    QStringList queue_; // calendars still to run
     QList<TTabOutcome> outcomes_;
     std::unique_ptr<TCalendarSync> current_;
     bool running_ = false;

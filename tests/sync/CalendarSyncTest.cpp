@@ -3,6 +3,7 @@
 #include "RadicaleServer.h"
 #include "SyncComputer.h"
 #include "SyncTestSupport.h"
+#include "data/TabOperations.h"
 #include "sync/DavMakeCalendarJob.h"
 #include "sync/TaskElement.h"
 
@@ -147,6 +148,53 @@ TEST_F(SyncWithRadicale, TasksRemovedWhileARunIsUnderWayAreNeitherStoredNorLeftT
     const QStringList onServer = ServerUids();
     EXPECT_EQ(onServer.size(), localUids.size()) << "no removed task stays there";
     EXPECT_EQ(QSet<QString>(onServer.begin(), onServer.end()), localUids);
+}
+
+// Tasks name their tab by its place. A tab removed before the synced one
+// while the run goes on moves the synced tab up, and the tasks the run
+// brings must land on it, not on the place it had.
+TEST_F(SyncWithRadicale, ATabRemovedBeforeTheSyncedOneDuringARunLeavesTheArrivalsOnTheSyncedTab) {
+    auto desktop = Computer();
+    constexpr int kTasks = 30;
+    for (int i = 0; i < kTasks; ++i)
+        desktop->AddTask(QStringLiteral("Task %1").arg(i));
+    ExpectSynced(desktop->Sync());
+
+    TSyncComputer laptop(Account(), server_->CalendarUrl(calendar_), true, 1);
+    const TXMLToDoDataType data = laptop.Files().Tasks().ToDoData();
+    TXMLToDoType errand = data.TaskData().Add();
+    errand.SetSubject(QStringLiteral("Errand"));
+    errand.SetTab(0);
+    bool removed = false;
+    ExpectSynced(laptop.Sync(0, [&] {
+        if (!std::exchange(removed, true))
+            TabOperations::RemoveTabWithTasks(data, 0,
+                                              [&](TXMLToDoType task) { laptop.Remove(task); });
+    }));
+
+    ASSERT_EQ(data.Tabs().Count(), 1);
+    EXPECT_FALSE(laptop.TaskBySubject(QStringLiteral("Errand"))) << "it left with its tab";
+    ASSERT_EQ(data.TaskData().Count(), kTasks);
+    for (int i = 0; i < kTasks; ++i)
+        EXPECT_EQ(data.TaskData().ToDo(i).Tab(), 0) << data.TaskData().ToDo(i).Subject().toStdString();
+}
+
+TEST_F(SyncWithRadicale, TheSyncedTabRemovedDuringItsRunEndsTheRunAndLeavesTheServerAlone) {
+    auto desktop = Computer();
+    for (int i = 0; i < 30; ++i)
+        desktop->AddTask(QStringLiteral("Task %1").arg(i));
+    ExpectSynced(desktop->Sync());
+
+    auto laptop = Computer();
+    const TXMLToDoDataType data = laptop->Files().Tasks().ToDoData();
+    bool removed = false;
+    ExpectSynced(laptop->Sync(0, [&] {
+        if (!std::exchange(removed, true))
+            TabOperations::RemoveTabWithTasks(data, 0,
+                                              [&](TXMLToDoType task) { laptop->Remove(task); });
+    }));
+    EXPECT_EQ(data.TaskData().Count(), 0) << "no task arrives on a tab that is gone";
+    EXPECT_EQ(ServerUids().size(), 30);
 }
 
 // What each side does to a task both had agreed on.

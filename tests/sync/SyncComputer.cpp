@@ -8,18 +8,23 @@
 #include <QTest>
 #include <QTimer>
 
-QByteArray OneTabTaskFile(const QUrl& calendar) {
-    return "<ToDoData><TaskData/><Categories/><Tabs><ATab><Title>Home</Title><Color>0</Color>"
-           "<Calendar>" +
+QByteArray OneTabTaskFile(const QUrl& calendar, int unsyncedTabsBefore) {
+    QByteArray tabs;
+    for (int tab = 0; tab < unsyncedTabsBefore; ++tab)
+        tabs += "<ATab><Title>Other " + QByteArray::number(tab) + "</Title><Color>1</Color></ATab>";
+    return "<ToDoData><TaskData/><Categories/><Tabs>" + tabs +
+           "<ATab><Title>Home</Title><Color>0</Color><Calendar>" +
            calendar.toString().toUtf8().replace('&', "&amp;").replace('<', "&lt;") +
            "</Calendar></ATab></Tabs></ToDoData>";
 }
 
-TSyncComputer::TSyncComputer(const TDavAccount& account, const QUrl& calendar, bool syncCollection)
-    : account_(account), calendar_(calendar), syncCollection_(syncCollection) {
+TSyncComputer::TSyncComputer(const TDavAccount& account, const QUrl& calendar, bool syncCollection,
+                             int unsyncedTabsBefore)
+    : account_(account), calendar_(calendar), syncCollection_(syncCollection),
+      tab_(unsyncedTabsBefore) {
     QFile file(folder_.filePath(QStringLiteral("Tasks.xml")));
     file.open(QIODevice::WriteOnly);
-    file.write(OneTabTaskFile(calendar));
+    file.write(OneTabTaskFile(calendar, unsyncedTabsBefore));
     file.close();
     Open();
 }
@@ -38,7 +43,7 @@ void TSyncComputer::Restart() {
 
 void TSyncComputer::SetCalendar(const QUrl& calendar) {
     calendar_ = calendar;
-    files_->Tasks().ToDoData().Tabs().ATab(0).SetCalendar(calendar.toString());
+    files_->Tasks().ToDoData().Tabs().ATab(tab_).SetCalendar(calendar.toString());
     files_->SaveTasks();
 }
 
@@ -50,7 +55,7 @@ void TSyncComputer::SetAccount(const TDavAccount& account) {
 TSyncComputer::TRun TSyncComputer::Sync(int allowedRemovals,
                                         const std::function<void()>& eachTurn) {
     TCalendarSync sync(*transport_, *files_, *state_, TClock::System(),
-                       {0, calendar_, syncCollection_, QStringLiteral("/snd/Beep.wav")});
+                       {tab_, calendar_, syncCollection_, QStringLiteral("/snd/Beep.wav")});
     QSignalSpy finished(&sync, &TCalendarSync::finished);
     QSignalSpy held(&sync, &TCalendarSync::removalsHeld);
     QTimer user;
@@ -74,7 +79,7 @@ TXMLToDoType TSyncComputer::AddTask(const QString& subject) {
     TTaskValues values;
     values.subject = subject;
     TaskElement::WriteNew(task, values, TClock::System().Now(), QStringLiteral("/snd/Beep.wav"));
-    task.SetTab(0);
+    task.SetTab(tab_);
     return task;
 }
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-// One computer with Tasklume: a data folder of its own whose first tab is
-// synced with a calendar, and the sync that runs in it. Restart() reads the
+// One computer with Tasklume: a data folder of its own with one tab synced
+// with a calendar, after as many tabs that are not, and the sync that runs in it. Restart() reads the
 // files again, as a new start of the program would.
 class TSyncComputer final {
 public:
@@ -26,7 +26,8 @@ public:
         TCalendarSync::TCounts counts;
     };
 
-    TSyncComputer(const TDavAccount& account, const QUrl& calendar, bool syncCollection = true);
+    TSyncComputer(const TDavAccount& account, const QUrl& calendar, bool syncCollection = true,
+                  int unsyncedTabsBefore = 0);
 
     // Runs one sync to its end; `allowedRemovals` as TCalendarSync::Start.
     // `eachTurn` runs at every turn of the event loop while the run is under
@@ -36,7 +37,7 @@ public:
     void SetCalendar(const QUrl& calendar);
     void SetAccount(const TDavAccount& account);
 
-    // The first tab's tasks.
+    // The synced tab's tasks.
     TXMLToDoType AddTask(const QString& subject);
     std::optional<TXMLToDoType> TaskByUid(const QString& uid);
     std::optional<TXMLToDoType> TaskBySubject(const QString& subject);
@@ -55,10 +56,12 @@ private:
     TDavAccount account_;
     QUrl calendar_;
     bool syncCollection_;
+    int tab_; // the synced tab's place; the run follows a removal before it
     std::unique_ptr<TDataFiles> files_;
     std::unique_ptr<TSyncState> state_;
     std::unique_ptr<TDavTransport> transport_;
 };
 
-// A task file of one tab synced with `calendar`, for a data folder.
-QByteArray OneTabTaskFile(const QUrl& calendar);
+// A task file of one tab synced with `calendar`, after as many that are not,
+// for a data folder.
+QByteArray OneTabTaskFile(const QUrl& calendar, int unsyncedTabsBefore = 0);
