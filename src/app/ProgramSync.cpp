@@ -64,6 +64,7 @@ void TProgramSync::ConnectWindows(TYellowList& notes) {
     connect(&service_, &TSyncService::removingTask, main.Balloon(), &TReminderBalloon::ForgetTask);
     connect(&service_, &TSyncService::tasksChanged, main.TaskList(),
             &TTaskList::RefreshKeepingSelection);
+    connect(&service_, &TSyncService::tasksChanged, &notes, &TYellowList::RefreshOpenNotes);
 }
 
 void TProgramSync::AccountChanged() {

@@ -2,6 +2,7 @@
 
 #include "data/ValueForms.h"
 #include "ui/common/Pictures.h"
+#include "util/Error.h"
 #include "util/TextLines.h"
 #include "widgets/AccessibleNames.h"
 #include "widgets/ClickLabel.h"
@@ -19,6 +20,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTextCursor>
+#include <algorithm>
 
 namespace {
 
@@ -95,6 +98,10 @@ QFont NoteFont() {
     return font;
 }
 
+QString DueText(const QDate& due) {
+    return QLocale().toString(due, QLocale::ShortFormat);
+}
+
 } // namespace
 
 TYellowForm::TYellowForm(const TXMLToDoType& task)
@@ -113,8 +120,9 @@ TYellowForm::TYellowForm(const TXMLToDoType& task)
     setMinimumSize(SmallestSize);
     setGeometry(QRect(DesignPosition, DesignSize));
 
-    BuildControls(subject, QLocale().toString(due, QLocale::ShortFormat));
+    BuildControls(subject, DueText(due));
     yellowMemo_->setPlainText(lines.join(QLatin1Char('\n')));
+    shownText_ = yellowMemo_->toPlainText();
     yellowMemo_->setFocus();
 
     sticky_ = new TDaStickyForm(this);
@@ -186,7 +194,8 @@ void TYellowForm::BuildControls(const QString& subject, const QString& dueText) 
     Place(yellowMemo_, QRect(4, 20, 286, 173), LeftTop | Qt::RightEdge | Qt::BottomEdge);
 
     // As wide as its text.
-    QLabel* dateLabel = MakePlainLabel(dueText, this, QPoint(4, 195));
+    dateLabel_ = MakePlainLabel(dueText, this, QPoint(4, 195));
+    QLabel* dateLabel = dateLabel_;
     dateLabel->setObjectName(QStringLiteral("DateLabel"));
     dateLabel->setAccessibleDescription(QStringLiteral("Due date"));
     Place(dateLabel, dateLabel->geometry(), Qt::LeftEdge | Qt::BottomEdge);
@@ -269,9 +278,48 @@ void TYellowForm::HideForGood() {
     hide();
 }
 
+// Only what the user wrote in the note: a note left as it was must not take
+// back the notes changed meanwhile in the editor or by the sync.
 void TYellowForm::StoreText() const {
-    if (!task_.IsNull())
+    if (!task_.IsNull() && Text() != shownText_)
         task_.SetDescription(Text());
+}
+
+void TYellowForm::Refresh() {
+    if (task_.IsNull() || !open_)
+        return;
+    QString subject;
+    QDate due;
+    QStringList lines;
+    try {
+        subject = task_.Subject();
+        due = ValueForms::DateFromDayNumber(task_.DueDate());
+        TextToLines(task_.Description(), lines);
+    } catch (const TError&) {
+        return; // it shows what it read last; the list reports the task
+    }
+    setWindowTitle(QStringLiteral("Note: ") + subject);
+    setAccessibleName(windowTitle());
+    titleLabel_->setText(QLatin1Char(' ') + subject);
+    dateLabel_->setText(DueText(due));
+    for (TPlacement& placement : placements_)
+        if (placement.Control == dateLabel_) {
+            placement.Design.setWidth(dateLabel_->sizeHint().width()); // as wide as its text
+            dateLabel_->setGeometry(AnchoredRect(placement.Design, placement.Anchors, size()));
+        }
+    // What the user typed here wins, as a change made here wins over the
+    // sync's; it reaches the task when the note closes.
+    if (Text() != shownText_)
+        return;
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (text == shownText_)
+        return;
+    const int cursor = yellowMemo_->textCursor().position();
+    yellowMemo_->setPlainText(text);
+    shownText_ = yellowMemo_->toPlainText();
+    QTextCursor kept = yellowMemo_->textCursor();
+    kept.setPosition(std::min(cursor, int(shownText_.size())));
+    yellowMemo_->setTextCursor(kept);
 }
 
 void TYellowForm::ForgetTask() {
@@ -310,6 +358,11 @@ void TYellowList::CloseNotesOfTask(const TXMLToDoType& task) {
         // be written through, or mistaken for a new task in its place.
         note->ForgetTask();
     }
+}
+
+void TYellowList::RefreshOpenNotes() {
+    for (const auto& note : notes_)
+        note->Refresh();
 }
 
 void TYellowList::StoreOpenNoteTexts() {

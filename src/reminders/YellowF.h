@@ -70,6 +70,7 @@ private:
     void HideForGood();
     void StoreText() const;
     void ForgetTask();
+    void Refresh();
 
     TXMLToDoType task_;
     bool open_ = true;
@@ -80,6 +81,8 @@ private:
 
     QLabel* titleLabel_ = nullptr;
     QPlainTextEdit* yellowMemo_ = nullptr;
+    QLabel* dateLabel_ = nullptr;
+    QString shownText_; // the task's notes as the note last showed them
     TDaStickyForm* sticky_ = nullptr;
 };
 
@@ -100,7 +103,8 @@ public:
     // modal); any number of notes may show one task. Raises TError, and
     // makes no note, when the task's fields cannot be read.
     TYellowForm* CreateNote(const TXMLToDoType& task);
-    // Hides the note for good and writes its text into its task's notes
+    // Hides the note for good and writes its text, when the user changed
+    // it, into its task's notes
     // (in memory; the file follows at the next save), then lets pending
     // window events be handled once.
     void CloseNote(TYellowForm* note);
@@ -109,8 +113,11 @@ public:
     // document: the notes then let go of the task, so that nothing they do
     // later can reach it.
     void CloseNotesOfTask(const TXMLToDoType& task);
-    // Writes the text of every open note into its task; the notes stay
-    // open. For the program's regular end.
+    // Open notes show their tasks' subjects, due dates and notes anew, as
+    // the sync changed them; a note whose text the user changed keeps it.
+    void RefreshOpenNotes();
+    // Writes the text of every open note the user changed into its task;
+    // the notes stay open. For the program's regular end.
     void StoreOpenNoteTexts();
 
     int Count() const { return int(notes_.size()); }

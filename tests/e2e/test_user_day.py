@@ -557,7 +557,10 @@ class UserDayTest(unittest.TestCase):
         self.wait_for_text(options, "Connected.")
         general = wait_for(lambda: self.combo_beside(options, "General"),
                            "the General tab's calendar choice", 10)
-        self.desktop.click(general)  # opens its list
+        # Opened through its own action, as a screen reader does: a click on
+        # a slow program's growing page may miss it, and Return would then
+        # press OK.
+        self.desktop.press(general)
         time.sleep(0.5)
         self.desktop.key(choice_key, "Return")
         if made:

@@ -269,6 +269,35 @@ TEST_F(YellowNotes, StoringTheTextsOfOpenNotesLeavesThemOpenAndClosedNotesAlone)
     EXPECT_TRUE(open->isVisible());
 }
 
+// The sync changes tasks under open notes: a note shows what arrived, and
+// never takes back notes that changed under it unless the user wrote in it.
+TEST_F(YellowNotes, OpenNotesShowWhatChangedUnderThemAndKeepOnlyWhatTheUserWrote) {
+    TYellowForm* untouched = notes.CreateNote(Task(0));
+    TYellowForm* written = notes.CreateNote(Task(1));
+    TypeAtEnd(written, " and the roof");
+    Task(0).SetSubject("Water the ferns");
+    Task(0).SetDescription("Ferns only");
+    Task(0).SetDueDate(45001);
+    Task(1).SetDescription("Balcony, said the laptop");
+
+    notes.RefreshOpenNotes();
+    EXPECT_EQ(Control<QLabel>(untouched, "TitleLabel")->text(), " Water the ferns");
+    EXPECT_EQ(untouched->windowTitle(), "Note: Water the ferns");
+    EXPECT_EQ(Control<QLabel>(untouched, "DateLabel")->text(),
+              ShortDate(2023, 3, 16));
+    EXPECT_EQ(untouched->Text(), "Ferns only");
+    EXPECT_EQ(written->Text(), "Balcony and the roof") << "what the user wrote stays";
+
+    notes.StoreOpenNoteTexts();
+    EXPECT_EQ(Task(0).Description(), "Ferns only");
+    EXPECT_EQ(Task(1).Description(), "Balcony and the roof");
+
+    Task(0).SetDescription("changed in the editor");
+    notes.CloseNote(untouched);
+    EXPECT_EQ(Task(0).Description(), "changed in the editor")
+        << "a note left as it was takes nothing back";
+}
+
 TEST_F(YellowNotes, TheListDestroysItsNotesOpenOrClosedWithoutWritingTheirTexts) {
     auto list = std::make_unique<TYellowList>();
     QPointer<TYellowForm> open = list->CreateNote(Task(0));
