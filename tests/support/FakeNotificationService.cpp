@@ -1,51 +1,14 @@
 #include "support/FakeNotificationService.h"
 
-#include <QDBusConnectionInterface>
-
-namespace {
-const QString kService = QStringLiteral("org.freedesktop.Notifications");
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
-} // namespace
-
 TFakeNotificationService::TFakeNotificationService(bool bodyMarkup)
-    : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                         QStringLiteral("fake-notification-service"))),
-      bodyMarkup_(bodyMarkup) {
-    if (!bus_.isConnected())
-        return;
-    thread_.start();
-    moveToThread(&thread_);
-    // The bus gives the object helpers of its own, made and removed on
-    // the object's thread.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            registered_ = bus_.registerObject(kPath, this,
-                                              QDBusConnection::ExportAllSlots |
-                                                  QDBusConnection::ExportAllSignals) &&
-                          bus_.registerService(kService);
-        },
-        Qt::BlockingQueuedConnection);
-}
+    : bodyMarkup_(bodyMarkup),
+      service_(*this,
+               {QStringLiteral("fake-notification-service"),
+                QStringLiteral("org.freedesktop.Notifications"),
+                QStringLiteral("/org/freedesktop/Notifications")},
+               QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) {}
 
-TFakeNotificationService::~TFakeNotificationService() {
-    if (thread_.isRunning()) {
-        // Back to the thread that destroys it, before its own thread goes.
-        QThread* const home = QThread::currentThread();
-        QMetaObject::invokeMethod(
-            this,
-            [this, home] {
-                bus_.unregisterService(kService);
-                bus_.unregisterObject(kPath);
-                moveToThread(home);
-            },
-            Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-    }
-    // The connection stays open (the next service reuses it by name): the
-    // bus still watches this object until its destruction has finished.
-}
+TFakeNotificationService::~TFakeNotificationService() = default;
 
 QList<TFakeNotificationService::Notification> TFakeNotificationService::Shown() const {
     QMutexLocker lock(&mutex_);
@@ -53,10 +16,7 @@ QList<TFakeNotificationService::Notification> TFakeNotificationService::Shown() 
 }
 
 void TFakeNotificationService::Click(quint32 id) {
-    // Sent from the service's own thread, as the bus expects of it.
-    QMetaObject::invokeMethod(
-        this, [this, id] { emit ActionInvoked(id, QStringLiteral("default")); },
-        Qt::BlockingQueuedConnection);
+    service_.Run([this, id] { emit ActionInvoked(id, QStringLiteral("default")); });
 }
 
 quint32 TFakeNotificationService::Notify(const QString& appName, quint32, const QString& icon,

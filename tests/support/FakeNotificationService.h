@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDBusConnection>
+#include "support/BusObjectThread.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
-#include <QThread>
 #include <QVariantMap>
 
 // A desktop notification service on the session bus, for tests: it owns
@@ -33,7 +33,7 @@ public:
     ~TFakeNotificationService() override;
 
     // Whether it owns the name; false without a session bus.
-    bool Registered() const { return registered_; }
+    bool Registered() const { return service_.Registered(); }
     QList<Notification> Shown() const;
     // The user clicks notification `id`.
     void Click(quint32 id);
@@ -48,12 +48,10 @@ signals:
     void ActionInvoked(quint32 id, const QString& actionKey);
 
 private:
-    QThread thread_;
-    QDBusConnection bus_;
     bool bodyMarkup_;
-    bool registered_ = false;
     mutable QMutex mutex_;
     QList<Notification> shown_;
+    TBusObjectThread service_; // last: it goes first
 };
 
 // Whether the tests have a session bus to talk on.

@@ -1,46 +1,14 @@
 #include "support/FakeStatusNotifierWatcher.h"
 
-#include <QDBusConnectionInterface>
-
-namespace {
-const QString kService = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString kPath = QStringLiteral("/StatusNotifierWatcher");
-} // namespace
-
 TFakeStatusNotifierWatcher::TFakeStatusNotifierWatcher()
-    : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                         QStringLiteral("fake-status-notifier-watcher"))) {
-    if (!bus_.isConnected())
-        return;
-    thread_.start();
-    moveToThread(&thread_);
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            registered_ = bus_.registerObject(kPath, this,
-                                              QDBusConnection::ExportAllSlots |
-                                                  QDBusConnection::ExportAllSignals |
-                                                  QDBusConnection::ExportAllProperties) &&
-                          bus_.registerService(kService);
-        },
-        Qt::BlockingQueuedConnection);
-}
+    : service_(*this,
+               {QStringLiteral("fake-status-notifier-watcher"),
+                QStringLiteral("org.kde.StatusNotifierWatcher"),
+                QStringLiteral("/StatusNotifierWatcher")},
+               QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                   QDBusConnection::ExportAllProperties) {}
 
-TFakeStatusNotifierWatcher::~TFakeStatusNotifierWatcher() {
-    if (thread_.isRunning()) {
-        QThread* const home = QThread::currentThread();
-        QMetaObject::invokeMethod(
-            this,
-            [this, home] {
-                bus_.unregisterService(kService);
-                bus_.unregisterObject(kPath);
-                moveToThread(home);
-            },
-            Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-    }
-}
+TFakeStatusNotifierWatcher::~TFakeStatusNotifierWatcher() = default;
 
 QStringList TFakeStatusNotifierWatcher::Items() const {
     QMutexLocker lock(&mutex_);

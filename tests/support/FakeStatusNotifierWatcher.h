@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDBusConnection>
+#include "support/BusObjectThread.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
-#include <QThread>
 
 // The watcher of StatusNotifierItem desktops on the session bus, for tests:
 // it owns the watcher's name on a connection of its own and answers on a
@@ -23,7 +23,7 @@ public:
     ~TFakeStatusNotifierWatcher() override;
 
     // Whether it owns the name; false without a session bus.
-    bool Registered() const { return registered_; }
+    bool Registered() const { return service_.Registered(); }
     // The items registered so far, each as the bus name of its owner.
     QStringList Items() const;
 
@@ -42,9 +42,7 @@ signals:
     void StatusNotifierHostRegistered();
 
 private:
-    QThread thread_;
-    QDBusConnection bus_;
-    bool registered_ = false;
     mutable QMutex mutex_;
     QStringList items_;
+    TBusObjectThread service_; // last: it goes first
 };
