@@ -44,13 +44,9 @@ protected:
 class ProgramPortalOptionsTest : public TProgramFixture {
 protected:
     void SetUp() override {
-        if (const QString missing = TPortalOnPrivateBus::MissingTool(); !missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString();
-        const QString failure = portal.Start();
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        // Each test runs in a process of its own, whose session bus this
-        // becomes at its first use.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", portal.Address().toUtf8());
+        StartAsSessionBus(portal);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         TPlatformServices::Parts parts;
         parts.hotKeys = std::make_unique<TPortalHotKeyGrabber>();
         services = std::make_unique<TPlatformServices>(std::move(parts));

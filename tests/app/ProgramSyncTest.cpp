@@ -19,11 +19,9 @@ namespace {
 class ProgramSync : public ProgramWindows {
 protected:
     void SetUp() override {
-        if (!TRadicaleServer::Available())
-            GTEST_SKIP() << "Radicale is not installed (scripts/install-deps.sh test)";
-        ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
-        RunPeer(server, {QStringLiteral("mkcal"), QStringLiteral("work")});
-        calendar = server.CalendarUrl(QStringLiteral("work"));
+        calendar = MakeTestCalendar(server, QStringLiteral("work"));
+        if (IsSkipped() || HasFatalFailure())
+            return;
     }
 
     // Starts the program with the account set up and its first tab synced.

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -201,3 +202,11 @@ QString TPortalOnPrivateBus::FrontendOutput() {
 }
 
 #include "FakeShortcutsPortal.moc"
+
+void StartAsSessionBus(TPortalOnPrivateBus& portal) {
+    if (const QString missing = TPortalOnPrivateBus::MissingTool(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    const QString failure = portal.Start();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", portal.Address().toUtf8());
+}

@@ -108,3 +108,9 @@ private:
     QProcess frontend_;
     std::unique_ptr<TFakeShortcutsBackend> backend_;
 };
+
+// Starts the portal and makes its bus the session bus of this test's
+// process (each test runs in a process of its own, and Qt takes the bus at
+// its first use); skips the test where a tool is missing. Look at
+// IsSkipped() and HasFatalFailure() after it.
+void StartAsSessionBus(TPortalOnPrivateBus& portal);

@@ -213,3 +213,15 @@ QByteArray RunPeer(const TRadicaleServer& server, const QStringList& arguments,
         << errors.toStdString();
     return peer.readAllStandardOutput();
 }
+
+QUrl MakeTestCalendar(const TRadicaleServer& server, const QString& name) {
+    if (!TRadicaleServer::Available()) {
+        [] { GTEST_SKIP() << "Radicale is not installed (scripts/install-deps.sh test)"; }();
+        return {};
+    }
+    [&] { ASSERT_TRUE(server.Started()) << server.Failure().toStdString(); }();
+    if (!server.Started())
+        return {};
+    RunPeer(server, {QStringLiteral("mkcal"), name});
+    return server.CalendarUrl(name);
+}

@@ -59,3 +59,9 @@ private:
 // output. A failure fails the test.
 QByteArray RunPeer(const TRadicaleServer& server, const QStringList& arguments,
                    const QByteArray& input = {});
+
+// For a test's SetUp: skips the test where Radicale is not installed, fails
+// it where the server did not start, and otherwise makes a task calendar of
+// that name and gives its address. Look at IsSkipped() and
+// HasFatalFailure() after it.
+QUrl MakeTestCalendar(const TRadicaleServer& server, const QString& name);

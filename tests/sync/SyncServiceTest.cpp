@@ -88,11 +88,9 @@ TEST(SyncFailureSummary, NamesTheReasonInAFewWords) {
 class SyncServiceWithRadicale : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!TRadicaleServer::Available())
-            GTEST_SKIP() << "Radicale is not installed (scripts/install-deps.sh test)";
-        ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
-        RunPeer(server, {QStringLiteral("mkcal"), QStringLiteral("work")});
-        calendar = server.CalendarUrl(QStringLiteral("work"));
+        calendar = MakeTestCalendar(server, QStringLiteral("work"));
+        if (IsSkipped() || HasFatalFailure())
+            return;
         WriteFile("Tasks.xml", OneTabTaskFile(calendar));
         WriteFile("Data.xml", "<Data><Configuration><Sync><Server>" +
                                   server.Root().toString().toUtf8() + "</Server><User>" +

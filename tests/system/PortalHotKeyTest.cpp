@@ -29,13 +29,9 @@ template <class Condition> bool WaitUntil(Condition condition, int timeoutMs = 1
 class PortalHotKeyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const QString missing = TPortalOnPrivateBus::MissingTool(); !missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString();
-        const QString failure = portal.Start();
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        // Each test runs in a process of its own, whose session bus this
-        // becomes at its first use.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", portal.Address().toUtf8());
+        StartAsSessionBus(portal);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(TPortalHotKeyGrabber::PortalOffersShortcuts()) << Output();
         grabber = std::make_unique<TPortalHotKeyGrabber>(limits, nullptr);
     }
