@@ -28,7 +28,7 @@ TProgramSync::TProgramSync(TDataFiles& files, const TClock& clock, TPlatformServ
     : files_(files), clock_(clock), services_(services), windows_(windows),
       service_(files, clock, DefaultSound(files)) {
     refresh_.setInterval(kRefreshMs);
-    connect(&refresh_, &QTimer::timeout, this, &TProgramSync::ShowStatus);
+    connect(&refresh_, &QTimer::timeout, this, &TProgramSync::ShowStatusLine);
     ConnectWindows(notes);
     FollowSecrets();
     FollowNetwork();
@@ -118,10 +118,16 @@ void TProgramSync::FollowNetwork() {
 
 void TProgramSync::ShowStatus() {
     const TSyncStatus& status = service_.Status();
-    TMainForm& main = windows_.Main();
     windows_.OptionsForm().ShowSyncStatus(status);
-    main.Actions()->ShowSyncCommands(status.configured);
-    main.ShowSyncStatus(TSyncService::StatusLine(status, clock_.Now()));
+    windows_.Main().Actions()->ShowSyncCommands(status.configured);
+    ShowStatusLine();
+}
+
+// "Synced 2 min ago" ages without news from the service: only the line is
+// written again while it counts minutes.
+void TProgramSync::ShowStatusLine() {
+    const TSyncStatus& status = service_.Status();
+    windows_.Main().ShowSyncStatus(TSyncService::StatusLine(status, clock_.Now()));
     const bool minutesShown = status.configured && status.lastFailure.isEmpty() &&
                               status.lastSuccess.isValid() &&
                               status.lastSuccess.secsTo(clock_.Now()) < 60 * 60;

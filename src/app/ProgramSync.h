@@ -35,6 +35,7 @@ private:
     void FollowNetwork();
     void ReadPassword();
     void ShowStatus();
+    void ShowStatusLine();
     void Notice(const QString& summary, const QString& message);
     void AskRemovals(int tab, int count);
 

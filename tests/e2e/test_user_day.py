@@ -269,11 +269,7 @@ class UserDayTest(unittest.TestCase):
         self.step_7_quit()
         self.step_8_everything_is_there_after_a_new_start(snoozed_at)
         self.step_9_a_kill_during_a_save_loses_nothing()
-        # Two programs under the sanitizers, a server and the accessibility
-        # bus are too slow on two cores for the laptop's first sync to be
-        # waited for reliably; the Release pass lives this step.
-        if "asan" not in BUILD.name:
-            self.step_10_a_task_reaches_a_second_computer_after_sync_now()
+        self.step_10_a_task_reaches_a_second_computer_after_sync_now()
         self.step_11_uninstall_keeps_the_data()
 
     def step_1_install_and_start_from_the_menu(self):
