@@ -23,8 +23,12 @@ void TSyncEngine::Start(TRun run) {
     outcomes_.clear();
     queue_.clear();
     const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
+    // A calendar runs with the first tab that names it: the sync keeps one
+    // record a calendar, and a second tab would take the first one's tasks
+    // for tasks removed here. The Sync page lets no two tabs choose one.
     for (int tab = 0; tab < tabs.Count(); ++tab)
-        if (const QString calendar = tabs.ATab(tab).Calendar(); !calendar.isEmpty())
+        if (const QString calendar = tabs.ATab(tab).Calendar();
+            !calendar.isEmpty() && !queue_.contains(calendar))
             queue_.append(calendar);
     Next();
 }

@@ -264,4 +264,28 @@ TEST_F(SyncServiceWithRadicale, TasksRemovedHereWhileARunStoresThemAreNeitherTou
     EXPECT_EQ(TaskCount(), 20);
 }
 
+// A task file edited by hand may name one calendar in two tabs: the
+// second tab would take the first one's tasks for tasks removed here, and
+// remove them from the server and then from the first tab.
+TEST_F(SyncServiceWithRadicale, OnlyTheFirstTabThatNamesACalendarSyncsWithIt) {
+    const TXMLTabsType tabs = files->Tasks().ToDoData().Tabs();
+    const TXMLATabType second = tabs.Add();
+    second.SetTitle(QStringLiteral("Copy"));
+    second.SetCalendar(calendar.toString());
+    for (int i = 0; i < 3; ++i)
+        AddTask(QStringLiteral("First tab %1").arg(i));
+    AddTask(QStringLiteral("Second tab")).SetTab(1);
+    service->SetPassword(QString::fromLatin1(TRadicaleServer::kPassword));
+    service->Begin();
+    ASSERT_TRUE(RunEnds());
+    for (int run = 0; run < 2; ++run) {
+        service->SyncNow();
+        ASSERT_TRUE(RunEnds());
+    }
+    EXPECT_TRUE(service->Status().lastFailure.isEmpty())
+        << service->Status().lastFailure.toStdString();
+    EXPECT_EQ(ServerUids().size(), 3);
+    EXPECT_EQ(TaskCount(), 4) << "nothing removed here";
+}
+
 } // namespace

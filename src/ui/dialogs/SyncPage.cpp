@@ -258,8 +258,7 @@ void TSyncPage::RebuildTabRows() {
         row.choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         row.choice->setMinimumContentsLength(8);
         // A title is the user's text: an ampersand in it is no mnemonic.
-        NameControl(row.choice,
-                    tab.Title().isEmpty() ? QStringLiteral("Untitled tab") : tab.Title(),
+        NameControl(row.choice, TabTitle(i),
                     QStringLiteral("The calendar this tab is synced with"));
         tabGrid_->addWidget(title, i, 0);
         tabGrid_->addWidget(row.choice, i, 1);
@@ -310,8 +309,32 @@ void TSyncPage::ChoiceActivated(size_t rowIndex) {
     QComboBox* box = row.choice;
     if (box->currentData(kNewCalendarRole).toBool())
         return MakeCalendar(rowIndex);
-    row.calendar = box->currentData(kAddressRole).toString();
+    const QString chosen = box->currentData(kAddressRole).toString();
+    // The sync keeps one record a calendar: a second tab on it would take
+    // the first tab's tasks for tasks removed here and remove them there.
+    if (const int other = TabSyncedWith(chosen); !chosen.isEmpty() && other >= 0 &&
+                                                 size_t(other) != rowIndex) {
+        const QString name = box->currentText();
+        FillChoices(row); // back to the tab's own choice
+        return ShowMessage(
+            QStringLiteral("The calendar \"%1\" is already synced with the tab \"%2\". "
+                           "A calendar syncs with one tab; choose another, or a new one.")
+                .arg(name, TabTitle(other)));
+    }
+    row.calendar = chosen;
     box->setToolTip(row.calendar);
+}
+
+int TSyncPage::TabSyncedWith(const QString& calendar) const {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].calendar == calendar)
+            return int(i);
+    return -1;
+}
+
+QString TSyncPage::TabTitle(int tab) const {
+    const QString title = files_.Tasks().ToDoData().Tabs().ATab(tab).Title();
+    return title.isEmpty() ? QStringLiteral("Untitled tab") : title;
 }
 
 QString TSyncPage::ServerText() const {

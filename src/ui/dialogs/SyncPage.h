@@ -77,6 +77,9 @@ private:
     QWidget* CreateTabList();
     void RebuildTabRows();
     void FillChoices(TTabRow& row);
+    // The tab whose row has chosen the calendar, or -1.
+    int TabSyncedWith(const QString& calendar) const;
+    QString TabTitle(int tab) const;
     void FillAllChoices();
     void ChoiceActivated(size_t rowIndex);
 

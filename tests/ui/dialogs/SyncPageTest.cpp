@@ -243,7 +243,12 @@ TEST_F(SyncPage, ANewCalendarIsMadeOnTheServerForTheTabAndOkKeepsItsAddress) {
     ASSERT_EQ(made.size(), 1);
     EXPECT_EQ(made.first(), "<b>Home</b>") << "named after the tab";
     EXPECT_EQ(Choice(1)->currentText(), "<b>Home</b>");
-    EXPECT_TRUE(ChoiceTexts(0).contains("<b>Home</b>")) << "the other tabs may choose it too";
+    EXPECT_TRUE(ChoiceTexts(0).contains("<b>Home</b>")) << "the other tabs list it";
+    Choose(0, "<b>Home</b>");
+    EXPECT_EQ(Choice(0)->currentText(), TSyncPage::kNotSynced) << "a calendar syncs one tab";
+    EXPECT_EQ(Message(), "The calendar \"<b>Home</b>\" is already synced with the tab "
+                         "\"<b>Home</b>\". A calendar syncs with one tab; choose another, "
+                         "or a new one.");
     EXPECT_EQ(Tab(1).Calendar(), "") << "stored only on OK";
 
     EXPECT_TRUE(page->Store());
