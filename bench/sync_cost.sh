@@ -9,7 +9,11 @@
 #   bench/sync_cost.sh [build folder]    (default: build)
 #   SYNC_BENCH_TASKS=10000 SYNC_BENCH_UPLOAD=500
 # Radicale 3.1.8 reads its whole collection for each new object it stores,
-# so a first upload costs it O(n²); SYNC_BENCH_UPLOAD stays small by default.
+# to see whether its UID is taken, so a first upload costs it O(n²). Every
+# object of the upload runs has a UID of its own, so the answer is always
+# "no": the two upload servers give it at once (both alike), and what is
+# left is the server's real work per object. SYNC_BENCH_FULL_UID_CHECK=1
+# keeps Radicale's own check.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${1:-build}
@@ -27,9 +31,10 @@ cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; r
 trap cleanup EXIT
 export TASKLUME_SYNC_USER=bench TASKLUME_SYNC_PASSWORD=bench-pass
 
-# start_radicale <name>: a server with its own storage; sets $root
+# start_radicale <name> [new-uids]: a server with its own storage; sets
+# $root. With new-uids it knows that no UID it is sent is taken.
 start_radicale() {
-    local dir=$work/$1 port
+    local dir=$work/$1 port launch=(-m radicale)
     mkdir -p "$dir"
     port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
     echo "bench:bench-pass" > "$dir/users"
@@ -50,7 +55,12 @@ type = none
 [logging]
 level = warning
 EOC
-    /usr/bin/python3 -m radicale --config "$dir/config" & pids+=($!)
+    if [[ ${2:-} == new-uids && ${SYNC_BENCH_FULL_UID_CHECK:-0} != 1 ]]; then
+        launch=(-c 'import sys, radicale.storage as s, radicale.__main__ as m
+s.BaseCollection.has_uid = lambda self, uid: False
+sys.argv[0] = "radicale"; m.run()')
+    fi
+    /usr/bin/python3 "${launch[@]}" --config "$dir/config" & pids+=($!)
     root=http://127.0.0.1:$port/
     for _ in $(seq 100); do /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1',$port))" 2>/dev/null && return; sleep 0.1; done
     echo "Radicale did not start" >&2; exit 1
@@ -88,11 +98,11 @@ echo -n "first CTag run (lists all): "; "$tool" "$work/computer" --ctag
 echo -n "nothing changed (CTag way): "; "$tool" "$work/computer" --ctag
 
 echo "== first upload of $upload tasks into an empty calendar"
-start_radicale upload
+start_radicale upload new-uids
 peer mkcal cal0
 mkdir "$work/uploader"
 echo -n "tasklume_sync_once: "; "$tool" "$work/uploader" --generate "$upload" 1 "${root}bench/"
 objects=("$work/upload/collections/collection-root/bench/cal0/"*.ics)
-start_radicale bare
+start_radicale bare new-uids
 peer mkcal cal0
 echo -n "bare uploader:      "; /usr/bin/python3 bench/bare_uploader.py "${root}bench/cal0/" bench bench-pass "${objects[@]}"
