@@ -195,10 +195,9 @@ void TYellowForm::BuildControls(const QString& subject, const QString& dueText) 
 
     // As wide as its text.
     dateLabel_ = MakePlainLabel(dueText, this, QPoint(4, 195));
-    QLabel* dateLabel = dateLabel_;
-    dateLabel->setObjectName(QStringLiteral("DateLabel"));
-    dateLabel->setAccessibleDescription(QStringLiteral("Due date"));
-    Place(dateLabel, dateLabel->geometry(), Qt::LeftEdge | Qt::BottomEdge);
+    dateLabel_->setObjectName(QStringLiteral("DateLabel"));
+    dateLabel_->setAccessibleDescription(QStringLiteral("Due date"));
+    Place(dateLabel_, dateLabel_->geometry(), Qt::LeftEdge | Qt::BottomEdge);
 
     auto* sizeCorner = new QLabel(this);
     sizeCorner->setObjectName(QStringLiteral("SizeCorner"));

@@ -104,9 +104,8 @@ public:
     // makes no note, when the task's fields cannot be read.
     TYellowForm* CreateNote(const TXMLToDoType& task);
     // Hides the note for good and writes its text, when the user changed
-    // it, into its task's notes
-    // (in memory; the file follows at the next save), then lets pending
-    // window events be handled once.
+    // it, into its task's notes (in memory; the file follows at the next
+    // save), then lets pending window events be handled once.
     void CloseNote(TYellowForm* note);
     // Closes every note of this very task, open or already closed, in the
     // order they were made. Call it right before the task leaves the
