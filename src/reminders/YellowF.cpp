@@ -237,6 +237,10 @@ void TYellowForm::moveEvent(QMoveEvent* event) {
 
 void TYellowForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void TYellowForm::LayOut() {
     for (const TPlacement& placement : placements_)
         placement.Control->setGeometry(AnchoredRect(placement.Design, placement.Anchors, size()));
 }
@@ -302,10 +306,9 @@ void TYellowForm::Refresh() {
     titleLabel_->setText(QLatin1Char(' ') + subject);
     dateLabel_->setText(DueText(due));
     for (TPlacement& placement : placements_)
-        if (placement.Control == dateLabel_) {
+        if (placement.Control == dateLabel_)
             placement.Design.setWidth(dateLabel_->sizeHint().width()); // as wide as its text
-            dateLabel_->setGeometry(AnchoredRect(placement.Design, placement.Anchors, size()));
-        }
+    LayOut();
     // What the user typed here wins, as a change made here wins over the
     // sync's; it reaches the task when the note closes.
     if (Text() != shownText_)

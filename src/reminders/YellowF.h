@@ -64,6 +64,8 @@ private:
 
     void BuildControls(const QString& subject, const QString& dueText);
     void Place(QWidget* control, QRect design, Qt::Edges anchors);
+    // Puts every control at its designed place for the note's size.
+    void LayOut();
     void RequestClose();
 
     // Used by TYellowList only.

@@ -56,6 +56,24 @@ protected:
     static void ExpectSynced(const TSyncComputer::TRun& run) {
         EXPECT_TRUE(run.ok) << run.error.toStdString();
     }
+    // `count` tasks put on the server by a computer of their own.
+    void StoreTasksFromAnotherComputer(int count) const {
+        auto other = Computer();
+        for (int i = 0; i < count; ++i)
+            other->AddTask(QStringLiteral("Task %1").arg(i));
+        ExpectSynced(other->Sync());
+    }
+    // A sync during which the user removes the first tab, with its tasks, at
+    // the first turn of the event loop.
+    static TSyncComputer::TRun SyncRemovingFirstTab(TSyncComputer& computer) {
+        bool removed = false;
+        return computer.Sync(0, [&] {
+            if (!std::exchange(removed, true))
+                TabOperations::RemoveTabWithTasks(
+                    computer.Files().Tasks().ToDoData(), 0,
+                    [&](TXMLToDoType task) { computer.Remove(task); });
+        });
+    }
 
     static TRadicaleServer* server_;
     QString calendar_;
@@ -154,45 +172,30 @@ TEST_F(SyncWithRadicale, TasksRemovedWhileARunIsUnderWayAreNeitherStoredNorLeftT
 // while the run goes on moves the synced tab up, and the tasks the run
 // brings must land on it, not on the place it had.
 TEST_F(SyncWithRadicale, ATabRemovedBeforeTheSyncedOneDuringARunLeavesTheArrivalsOnTheSyncedTab) {
-    auto desktop = Computer();
     constexpr int kTasks = 30;
-    for (int i = 0; i < kTasks; ++i)
-        desktop->AddTask(QStringLiteral("Task %1").arg(i));
-    ExpectSynced(desktop->Sync());
+    StoreTasksFromAnotherComputer(kTasks);
 
     TSyncComputer laptop(Account(), server_->CalendarUrl(calendar_), true, 1);
     const TXMLToDoDataType data = laptop.Files().Tasks().ToDoData();
     TXMLToDoType errand = data.TaskData().Add();
     errand.SetSubject(QStringLiteral("Errand"));
     errand.SetTab(0);
-    bool removed = false;
-    ExpectSynced(laptop.Sync(0, [&] {
-        if (!std::exchange(removed, true))
-            TabOperations::RemoveTabWithTasks(data, 0,
-                                              [&](TXMLToDoType task) { laptop.Remove(task); });
-    }));
+    ExpectSynced(SyncRemovingFirstTab(laptop));
 
     ASSERT_EQ(data.Tabs().Count(), 1);
     EXPECT_FALSE(laptop.TaskBySubject(QStringLiteral("Errand"))) << "it left with its tab";
     ASSERT_EQ(data.TaskData().Count(), kTasks);
     for (int i = 0; i < kTasks; ++i)
-        EXPECT_EQ(data.TaskData().ToDo(i).Tab(), 0) << data.TaskData().ToDo(i).Subject().toStdString();
+        EXPECT_EQ(data.TaskData().ToDo(i).Tab(), 0)
+            << data.TaskData().ToDo(i).Subject().toStdString();
 }
 
 TEST_F(SyncWithRadicale, TheSyncedTabRemovedDuringItsRunEndsTheRunAndLeavesTheServerAlone) {
-    auto desktop = Computer();
-    for (int i = 0; i < 30; ++i)
-        desktop->AddTask(QStringLiteral("Task %1").arg(i));
-    ExpectSynced(desktop->Sync());
+    StoreTasksFromAnotherComputer(30);
 
     auto laptop = Computer();
     const TXMLToDoDataType data = laptop->Files().Tasks().ToDoData();
-    bool removed = false;
-    ExpectSynced(laptop->Sync(0, [&] {
-        if (!std::exchange(removed, true))
-            TabOperations::RemoveTabWithTasks(data, 0,
-                                              [&](TXMLToDoType task) { laptop->Remove(task); });
-    }));
+    ExpectSynced(SyncRemovingFirstTab(*laptop));
     EXPECT_EQ(data.TaskData().Count(), 0) << "no task arrives on a tab that is gone";
     EXPECT_EQ(ServerUids().size(), 30);
 }

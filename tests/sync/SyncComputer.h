@@ -14,8 +14,9 @@
 #include <optional>
 
 // One computer with Tasklume: a data folder of its own with one tab synced
-// with a calendar, after as many tabs that are not, and the sync that runs in it. Restart() reads the
-// files again, as a new start of the program would.
+// with a calendar, after as many tabs that are not, and the sync that runs
+// in it. Restart() reads the files again, as a new start of the program
+// would.
 class TSyncComputer final {
 public:
     struct TRun {
@@ -56,7 +57,7 @@ private:
     TDavAccount account_;
     QUrl calendar_;
     bool syncCollection_;
-    int tab_; // the synced tab's place; the run follows a removal before it
+    int tab_; // the synced tab's place as the task file was written
     std::unique_ptr<TDataFiles> files_;
     std::unique_ptr<TSyncState> state_;
     std::unique_ptr<TDavTransport> transport_;
