@@ -8,6 +8,10 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 # Builds with debug information (the sanitizer pass) would otherwise also
 # count the build folder's own path, and find nothing from another checkout.
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# A fresh checkout generates its moc files moments before compiling them;
+# ccache would take them for files still being written and skip its quick
+# lookup, then miss. Nothing edits sources during a build here.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime}"
 
 # tl_configure <build folder> [cmake -D options...]
 # Runs CMake's configure step only when the folder has no cache yet, the
