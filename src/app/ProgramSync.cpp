@@ -2,6 +2,7 @@
 
 #include "app/ProgramWindows.h"
 #include "data/DataFiles.h"
+#include "data/TabOperations.h"
 #include "reminders/YellowF.h"
 #include "system/PlatformServices.h"
 #include "ui/common/MessageBoxes.h"
@@ -150,14 +151,17 @@ void TProgramSync::Notice(const QString& summary, const QString& message) {
     // Otherwise the line under the task area says it.
 }
 
-void TProgramSync::AskRemovals(int tab, int count) {
+void TProgramSync::AskRemovals(const QString& calendar, int count) {
     const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
-    const QString title = tab < tabs.Count() ? tabs.ATab(tab).Title() : QString();
+    const int tab = TabOperations::TabSyncedWith(tabs, calendar);
+    if (tab < 0)
+        return; // the tab went since, and its tasks with it
+    const QString title = tabs.ATab(tab).Title();
     const bool remove = Confirm(
         QStringLiteral("The server no longer has %1 tasks of the tab \"%2\".\n\n"
                        "Remove them from this computer too? Choose No to keep them here and "
                        "store them on the server again.")
             .arg(count)
             .arg(title));
-    service_.AnswerRemovals(tab, count, remove);
+    service_.AnswerRemovals(calendar, count, remove);
 }

@@ -37,7 +37,7 @@ private:
     void ShowStatus();
     void ShowStatusLine();
     void Notice(const QString& summary, const QString& message);
-    void AskRemovals(int tab, int count);
+    void AskRemovals(const QString& calendar, int count);
 
     TDataFiles& files_;
     const TClock& clock_;

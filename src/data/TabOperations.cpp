@@ -79,6 +79,13 @@ TXMLATabType AddTab(const TXMLToDoDataType& data, const QString& title) {
     return tab;
 }
 
+int TabSyncedWith(const TXMLTabsType& tabs, const QString& calendar) {
+    for (int tab = 0; tab < tabs.Count(); ++tab)
+        if (tabs.ATab(tab).Calendar() == calendar)
+            return tab;
+    return -1;
+}
+
 int CountTasksOnTab(const TXMLTaskDataType& tasks, int tab) {
     int count = 0;
     for (int i = 0; i < tasks.Count(); ++i) {

@@ -29,6 +29,9 @@ QString UniqueTabTitle(const QString& base, const QStringList& paddedEntries);
 // Appends a tab with the given title and the colour every new tab gets.
 TXMLATabType AddTab(const TXMLToDoDataType& data, const QString& title);
 
+// The first tab synced with `calendar` (its `Calendar` element), or -1.
+int TabSyncedWith(const TXMLTabsType& tabs, const QString& calendar);
+
 // The tasks whose `Tab` is `tab`, whatever their category or state.
 int CountTasksOnTab(const TXMLTaskDataType& tasks, int tab);
 

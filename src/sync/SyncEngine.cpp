@@ -1,6 +1,7 @@
 #include "sync/SyncEngine.h"
 
 #include "data/DataFiles.h"
+#include "data/TabOperations.h"
 
 TSyncEngine::TSyncEngine(TDavTransport& transport, TDataFiles& files, TSyncState& state,
                          const TClock& clock, QStringList syncCollection, QString defaultSound,
@@ -33,24 +34,24 @@ void TSyncEngine::Start(TRun run) {
     Next();
 }
 
-void TSyncEngine::AllowRemovals(int tab, int count) {
-    if (Running())
-        return;
-    running_ = true;
-    outcomes_.clear();
-    queue_.clear();
-    RunTab(tab, SettingsOf(tab), count);
+void TSyncEngine::AllowRemovals(const QString& calendar, int count) {
+    RunAgain(calendar, false, count);
 }
 
-void TSyncEngine::KeepRemovals(int tab) {
+void TSyncEngine::KeepRemovals(const QString& calendar) { RunAgain(calendar, true, 0); }
+
+void TSyncEngine::RunAgain(const QString& calendar, bool keepVanished, int allowedRemovals) {
     if (Running())
         return;
     running_ = true;
     outcomes_.clear();
     queue_.clear();
+    const int tab = TabOf(calendar);
+    if (tab < 0)
+        return Next(); // the tab went: nothing to remove or keep
     TCalendarSync::TSettings settings = SettingsOf(tab);
-    settings.keepVanished = true;
-    RunTab(tab, settings, 0);
+    settings.keepVanished = keepVanished;
+    RunTab(tab, settings, allowedRemovals);
 }
 
 void TSyncEngine::Next() {
@@ -72,11 +73,7 @@ void TSyncEngine::Next() {
 }
 
 int TSyncEngine::TabOf(const QString& calendar) const {
-    const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
-    for (int tab = 0; tab < tabs.Count(); ++tab)
-        if (tabs.ATab(tab).Calendar() == calendar)
-            return tab;
-    return -1;
+    return TabOperations::TabSyncedWith(files_.Tasks().ToDoData().Tabs(), calendar);
 }
 
 TCalendarSync::TSettings TSyncEngine::SettingsOf(int tab) const {
@@ -97,9 +94,9 @@ void TSyncEngine::RunTab(int tab, TCalendarSync::TSettings settings, int allowed
                                                std::move(settings));
     TCalendarSync* sync = current_.get();
     auto held = std::make_shared<int>(0);
-    connect(sync, &TCalendarSync::removalsHeld, this, [this, tab, held](int count) {
+    connect(sync, &TCalendarSync::removalsHeld, this, [this, calendar, held](int count) {
         *held = count;
-        emit removalsHeld(tab, count);
+        emit removalsHeld(calendar, count);
     });
     connect(sync, &TCalendarSync::removingTask, this, &TSyncEngine::removingTask);
     connect(sync, &TCalendarSync::tasksChanged, this, &TSyncEngine::tasksChanged);

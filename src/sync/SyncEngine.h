@@ -35,12 +35,14 @@ public:
 
     bool Running() const { return running_; }
     void Start(TRun run = TRun::Full);
-    // Runs the tab's calendar once more, allowing `count` removals the user
-    // agreed to after removalsHeld.
-    void AllowRemovals(int tab, int count);
-    // Runs the tab's calendar once more, keeping the tasks the server no
-    // longer lists and storing them there anew.
-    void KeepRemovals(int tab);
+    // Runs the calendar once more with the tab that names it now, allowing
+    // `count` removals the user agreed to after removalsHeld. By calendar:
+    // the user may have removed a tab before answering, and with it the
+    // places of the later ones. Ends at once when no tab names it anymore.
+    void AllowRemovals(const QString& calendar, int count);
+    // The same, keeping the tasks the server no longer lists and storing
+    // them there anew.
+    void KeepRemovals(const QString& calendar);
 
 
     const QList<TTabOutcome>& Outcomes() const { return outcomes_; }
@@ -48,8 +50,9 @@ public:
 
 signals:
     void finished();
-    // The server no longer lists `count` tasks of the tab; none was removed.
-    void removalsHeld(int tab, int count);
+    // The server no longer lists `count` tasks of the tab synced with
+    // `calendar`; none was removed.
+    void removalsHeld(const QString& calendar, int count);
     // The run removes a task the server no longer has; the run changed the
     // document's tasks.
     void removingTask(const TXMLToDoType& task);
@@ -57,6 +60,7 @@ signals:
 
 private:
     void RunTab(int tab, TCalendarSync::TSettings settings, int allowedRemovals);
+    void RunAgain(const QString& calendar, bool keepVanished, int allowedRemovals);
     TCalendarSync::TSettings SettingsOf(int tab) const;
     int TabOf(const QString& calendar) const; // -1 when no tab has it
     void Next();

@@ -123,8 +123,8 @@ void TSyncService::NetworkBack() {
         Request(TWant::Full);
 }
 
-void TSyncService::AnswerRemovals(int tab, int count, bool remove) {
-    answers_.append({tab, count, remove});
+void TSyncService::AnswerRemovals(const QString& calendar, int count, bool remove) {
+    answers_.append({calendar, count, remove});
     if (!running_)
         RunAnswer();
 }
@@ -140,9 +140,9 @@ void TSyncService::RunAnswer() {
     status_.running = true;
     Publish();
     if (answer.remove)
-        engine_->AllowRemovals(answer.tab, answer.count);
+        engine_->AllowRemovals(answer.calendar, answer.count);
     else
-        engine_->KeepRemovals(answer.tab);
+        engine_->KeepRemovals(answer.calendar);
 }
 
 // A run itself drops what leaves the document while it goes on (see
@@ -268,7 +268,7 @@ void TSyncService::StartEngine() {
         engine_ = std::make_unique<TSyncEngine>(*transport_, files_, *state_, clock_,
                                                 syncCollection_, defaultSound_);
         connect(engine_.get(), &TSyncEngine::removalsHeld, this,
-                [this](int tab, int count) { held_.append({tab, count}); });
+                [this](const QString& calendar, int count) { held_.append({calendar, count}); });
         connect(engine_.get(), &TSyncEngine::removingTask, this, &TSyncService::removingTask);
         connect(engine_.get(), &TSyncEngine::tasksChanged, this, &TSyncService::tasksChanged);
         // Queued: the engine may still be inside its last run's signal.
@@ -296,8 +296,8 @@ void TSyncService::RunFinished() {
         Failed(failed->error);
     else
         Succeeded();
-    for (const auto& [tab, count] : std::exchange(held_, {}))
-        emit removalsHeld(tab, count);
+    for (const auto& [calendar, count] : std::exchange(held_, {}))
+        emit removalsHeld(calendar, count);
     if (!answers_.isEmpty() && !running_)
         return RunAnswer();
     if (wanted_ != TWant::Nothing && failures_ == 0)

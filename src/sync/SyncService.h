@@ -65,7 +65,7 @@ public:
     void NetworkBack();
     // The user's answer to removalsHeld: remove the tasks here too, or keep
     // them and store them on the server anew.
-    void AnswerRemovals(int tab, int count, bool remove);
+    void AnswerRemovals(const QString& calendar, int count, bool remove);
 
     const TSyncStatus& Status() const { return status_; }
     // A line for the tray's tooltip and the main window: "Synced 2 min ago",
@@ -80,9 +80,9 @@ signals:
     void statusChanged(const TSyncStatus& status);
     // A kind of failure not noticed since the last run that worked.
     void failureNoticed(const QString& summary, const QString& message);
-    // The server no longer lists `count` tasks of the tab: none was
-    // removed. Answered by AnswerRemovals.
-    void removalsHeld(int tab, int count);
+    // The server no longer lists `count` tasks of the tab synced with
+    // `calendar`: none was removed. Answered by AnswerRemovals.
+    void removalsHeld(const QString& calendar, int count);
     // The sync is about to remove a task the server no longer has.
     void removingTask(const TXMLToDoType& task);
     // The sync changed, added or removed tasks.
@@ -133,9 +133,9 @@ private:
     TWant wanted_ = TWant::Nothing; // a run asked for while one ran or waited
     bool running_ = false;
     bool changedDuringRun_ = false;
-    QList<QPair<int, int>> held_; // tab and count, asked once the run ended
+    QList<QPair<QString, int>> held_; // calendar and count, asked once the run ended
     struct TAnswer {
-        int tab = 0;
+        QString calendar;
         int count = 0;
         bool remove = false;
     };

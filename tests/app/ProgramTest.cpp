@@ -212,7 +212,7 @@ TEST_F(RealProgram, TheLogOnEntryIsValidAndStartsTheProgramHiddenInTheTray) {
     const QString programFolder = folder.Path("my $apps \"1\"");
     ASSERT_TRUE(QDir().mkpath(programFolder));
     const QString installed = programFolder + "/tasklume";
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TASKLUME_BINARY), installed));
+    ASSERT_TRUE(QFile::copy(BuiltProgram(), installed));
     QByteArray configuration = QuietConfiguration();
     configuration.replace("<OnStartup>0</OnStartup>", "<OnStartup>1</OnStartup>");
     for (const char* name : {"Data.xml", "Backup.xml"}) {

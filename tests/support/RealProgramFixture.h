@@ -45,7 +45,7 @@ protected:
         QFile::setPermissions(runtime.Root(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         program = folder.Path("tasklume");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TASKLUME_BINARY), program));
+        ASSERT_TRUE(QFile::copy(BuiltProgram(), program));
         folder.Write("Backup.xml", QuietConfiguration());
         folder.Write("DefaultTasks.xml", SuppliedFile("DefaultTasks.xml"));
     }

@@ -31,8 +31,19 @@ bool TTestFolder::Exists(const QString& name) const {
     return QFile::exists(Path(name));
 }
 
+// The build's folders are named here alone: a folder in a compile option
+// would make every file compiled with it different in each checkout, and
+// ccache could not reuse it.
+QString SourceTreeFile(const QString& relative) {
+    return QStringLiteral(TASKLUME_SOURCE_DIR "/") + relative;
+}
+
+QString BuiltProgram() { return QStringLiteral(TASKLUME_BUILT_PROGRAM); }
+
+QString BuiltProgramFolder() { return QStringLiteral(TASKLUME_BUILT_PROGRAM_DIR); }
+
 QByteArray SuppliedFile(const char* name) {
-    QFile file(QStringLiteral(TASKLUME_RESOURCES_DIR "/") + QLatin1String(name));
+    QFile file(SourceTreeFile(QStringLiteral("resources/") + QLatin1String(name)));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(std::string("cannot read the supplied file ") + name);
     return file.readAll();
@@ -43,6 +54,4 @@ QByteArray QuietConfiguration() {
         .replace("<ShowWelcome>1</ShowWelcome>", "<ShowWelcome>0</ShowWelcome>");
 }
 
-QString SuppliedHelpFolder() {
-    return QStringLiteral(TASKLUME_HELP_DIR);
-}
+QString SuppliedHelpFolder() { return SourceTreeFile(QStringLiteral("help")); }

@@ -29,3 +29,9 @@ QByteArray SuppliedFile(const char* name);
 QByteArray QuietConfiguration();
 // The folder of the program's help pages (help/).
 QString SuppliedHelpFolder();
+// A file of the source tree, by its path from the top ("tests/sync/x.py").
+QString SourceTreeFile(const QString& relative);
+// The program as this build made it, and the folder it was built into,
+// where the build lays out its supplied files and help pages.
+QString BuiltProgram();
+QString BuiltProgramFolder();

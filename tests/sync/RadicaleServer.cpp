@@ -1,5 +1,7 @@
 #include "RadicaleServer.h"
 
+#include "support/TestFiles.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -199,7 +201,7 @@ QByteArray RunPeer(const TRadicaleServer& server, const QStringList& arguments,
         peer.setProcessEnvironment(environment);
     }
     peer.setProcessChannelMode(QProcess::SeparateChannels);
-    peer.start(kPython, QStringList{QStringLiteral(TASKLUME_CALDAV_PEER), server.Root().toString(),
+    peer.start(kPython, QStringList{SourceTreeFile(QStringLiteral("tests/sync/caldav_peer.py")), server.Root().toString(),
                                     QString::fromLatin1(TRadicaleServer::kUser),
                                     QString::fromLatin1(TRadicaleServer::kPassword)} +
                             arguments);

@@ -6,6 +6,7 @@
 
 #include "data/DataFiles.h"
 #include "data/DataU.h"
+#include "data/TabOperations.h"
 #include "data/TaskOperations.h"
 #include "sync/SyncService.h"
 #include "sync/TaskElement.h"
@@ -223,11 +224,11 @@ TEST_F(SyncServiceWithRadicale, ManyTasksGoneFromTheServerAreRemovedOnlyWhenTheU
         QSignalSpy held(service.get(), &TSyncService::removalsHeld);
         service->SyncNow();
         ASSERT_TRUE(held.wait(20000)) << "remove " << c.remove;
-        EXPECT_EQ(held.first().at(0).toInt(), 0);
+        EXPECT_EQ(held.first().at(0).toString(), calendar.toString());
         EXPECT_EQ(held.first().at(1).toInt(), 12);
         EXPECT_EQ(TaskCount(), 12) << "nothing removed before the answer";
 
-        service->AnswerRemovals(0, 12, c.remove);
+        service->AnswerRemovals(calendar.toString(), 12, c.remove);
         ASSERT_TRUE(RunEnds());
         EXPECT_EQ(TaskCount(), c.tasksAfter) << "remove " << c.remove;
         EXPECT_EQ(ServerUids().size(), c.serverAfter) << "remove " << c.remove;
@@ -262,6 +263,38 @@ TEST_F(SyncServiceWithRadicale, TasksRemovedHereWhileARunStoresThemAreNeitherTou
     for (const QString& uid : removed)
         EXPECT_FALSE(onServer.contains(uid)) << uid.toStdString();
     EXPECT_EQ(TaskCount(), 20);
+}
+
+// The question is answered after the run; a tab removed before the answer
+// moves the synced tab to another place, and the answer must follow it.
+TEST_F(SyncServiceWithRadicale, TheAnswerAboutRemovalsFollowsItsTabWhenAnEarlierTabGoes) {
+    const TXMLToDoDataType data = files->Tasks().ToDoData();
+    const TXMLATabType synced = data.Tabs().Add();
+    synced.SetTitle(QStringLiteral("Work"));
+    synced.SetCalendar(calendar.toString());
+    data.Tabs().ATab(0).SetCalendar(QString());
+    AddTask(QStringLiteral("Stays on the first tab"));
+    for (int i = 0; i < 12; ++i)
+        AddTask(QStringLiteral("Task %1").arg(i)).SetTab(1);
+    service->SetPassword(QString::fromLatin1(TRadicaleServer::kPassword));
+    service->Begin();
+    ASSERT_TRUE(RunEnds());
+    ASSERT_EQ(ServerUids().size(), 12);
+
+    RunPeer(server, {QStringLiteral("wipe"), QStringLiteral("work")});
+    QSignalSpy held(service.get(), &TSyncService::removalsHeld);
+    service->SyncNow();
+    ASSERT_TRUE(held.wait(20000));
+    TabOperations::RemoveTabWithTasks(data, 0, [&](const TXMLToDoType& task) {
+        RemoveTask(data.TaskData(), task);
+    });
+    ASSERT_EQ(TaskCount(), 12);
+
+    service->AnswerRemovals(held.first().at(0).toString(), 12, true);
+    ASSERT_TRUE(RunEnds());
+    EXPECT_TRUE(service->Status().lastFailure.isEmpty())
+        << service->Status().lastFailure.toStdString();
+    EXPECT_EQ(TaskCount(), 0) << "the synced tab's tasks went, as the user agreed";
 }
 
 // A task file edited by hand may name one calendar in two tabs: the

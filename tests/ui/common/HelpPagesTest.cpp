@@ -1,5 +1,7 @@
 #include "ui/common/HelpWindow.h"
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -14,7 +16,7 @@
 // The pages as the build lays them beside the executable.
 namespace {
 
-const QString kHelpFolder = QStringLiteral(TASKLUME_HELP_DIR);
+const QString kHelpFolder = BuiltProgramFolder() + QStringLiteral("/help");
 
 QStringList Pages() {
     return QDir(kHelpFolder).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
