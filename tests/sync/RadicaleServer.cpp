@@ -201,10 +201,11 @@ QByteArray RunPeer(const TRadicaleServer& server, const QStringList& arguments,
         peer.setProcessEnvironment(environment);
     }
     peer.setProcessChannelMode(QProcess::SeparateChannels);
-    peer.start(kPython, QStringList{SourceTreeFile(QStringLiteral("tests/sync/caldav_peer.py")), server.Root().toString(),
-                                    QString::fromLatin1(TRadicaleServer::kUser),
-                                    QString::fromLatin1(TRadicaleServer::kPassword)} +
-                            arguments);
+    peer.start(kPython,
+               QStringList{SourceTreeFile(QStringLiteral("tests/sync/caldav_peer.py")),
+                           server.Root().toString(), QString::fromLatin1(TRadicaleServer::kUser),
+                           QString::fromLatin1(TRadicaleServer::kPassword)} +
+                   arguments);
     peer.waitForStarted();
     peer.write(input);
     peer.closeWriteChannel();
