@@ -26,6 +26,18 @@ cmake --build build --parallel "$jobs" || { built=0; failed+=("build"); }
 # window manager, a private session bus and private runtime and settings
 # folders, so that they neither see nor touch the desktop of whoever runs
 # them.
+# The builds keep the caller's own XDG folders: ccache finds its cache and
+# its settings through XDG_CACHE_HOME and XDG_CONFIG_HOME, which the
+# sandbox moves, and would otherwise build everything afresh each time.
+caller_folders=()
+for name in XDG_CACHE_HOME XDG_CONFIG_HOME; do
+    if [[ -v $name ]]; then
+        caller_folders+=("$name=${!name}")
+    else
+        caller_folders=(-u "$name" "${caller_folders[@]}")
+    fi
+done
+build_with_caller_folders() { env "${caller_folders[@]}" cmake --build "$@"; }
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/tasklume-tests.XXXXXX")
 cleanup() {
     tl_stop_session_bus
@@ -52,7 +64,7 @@ fi
 echo "== Building build-asan/ (Debug, AddressSanitizer and UndefinedBehaviorSanitizer)"
 tl_configure build-asan -DCMAKE_BUILD_TYPE=Debug -DTASKLUME_BUILD_TESTS=ON \
     -DTASKLUME_BUILD_BENCH=OFF -DTASKLUME_SANITIZE=ON -DTASKLUME_WERROR=ON
-if cmake --build build-asan --parallel "$jobs"; then
+if build_with_caller_folders build-asan --parallel "$jobs"; then
     echo "== Running the tests again under the sanitizers"
     # A leak, a bad access or undefined behaviour fails the test that made it.
     ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
@@ -71,7 +83,7 @@ if [[ -f build-fuzz/CMakeCache.txt ]] &&
 fi
 CC=clang CXX=clang++ tl_configure build-fuzz -DTASKLUME_FUZZ=ON -DTASKLUME_WERROR=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTASKLUME_FUZZ_SECONDS="$fuzz_seconds"
-if cmake --build build-fuzz --parallel "$jobs"; then
+if build_with_caller_folders build-fuzz --parallel "$jobs"; then
     echo "== Fuzzing, ${fuzz_seconds} s per target"
     # Each fuzzer runs for its time whatever else runs: all at once, the
     # stage takes that time once.

@@ -21,7 +21,8 @@ namespace {
 
 // Radicale 3.1.8 reads its whole collection for every new object it stores
 // (to find a UID twice), so a first upload costs it O(n²): a few hundred
-// tasks keep this test inside half a minute. TASKLUME_KILL_TASKS asks for more.
+// tasks keep this test inside half a minute. TASKLUME_KILL_TASKS asks for
+// more (2 000 takes several minutes).
 int TaskCount() {
     const int asked = qEnvironmentVariableIntValue("TASKLUME_KILL_TASKS");
     return asked > 0 ? asked : 300;
@@ -60,7 +61,8 @@ TEST(SyncKills, AFirstSyncKilledAtRandomMomentsStoresEveryTaskOnceAndLosesNone) 
     QRandomGenerator random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     int kills = 0;
-    for (int round = 0; round < 6; ++round) {
+    // Up to ten kills; a sync that ends before its kill ends the rounds.
+    for (int round = 0; round < 10; ++round) {
         std::unique_ptr<QProcess> sync(StartSync(folder.path(), server, !QFile::exists(tasksPath)));
         if (sync->waitForFinished(int(random.bounded(150, 1500))))
             break;
