@@ -15,17 +15,6 @@ fuzz_seconds=${TASKLUME_FUZZ_SECONDS:-30}
 
 scripts/install-deps.sh test
 
-echo "== Building build/ (Release, tests and benchmarks)"
-failed=()
-tl_configure build -DCMAKE_BUILD_TYPE=Release -DTASKLUME_BUILD_TESTS=ON -DTASKLUME_BUILD_BENCH=ON \
-    -DTASKLUME_WERROR=ON
-built=1
-cmake --build build --parallel "$jobs" || { built=0; failed+=("build"); }
-
-# The tests run in a sandbox of their own: a private virtual display with a
-# window manager, a private session bus and private runtime and settings
-# folders, so that they neither see nor touch the desktop of whoever runs
-# them.
 # The builds keep the caller's own XDG folders: ccache finds its cache and
 # its settings through XDG_CACHE_HOME and XDG_CONFIG_HOME, which the
 # sandbox moves, and would otherwise build everything afresh each time.
@@ -38,6 +27,18 @@ for name in XDG_CACHE_HOME XDG_CONFIG_HOME; do
     fi
 done
 build_with_caller_folders() { env "${caller_folders[@]}" cmake --build "$@"; }
+
+echo "== Building build/ (Release, tests and benchmarks)"
+failed=()
+tl_configure build -DCMAKE_BUILD_TYPE=Release -DTASKLUME_BUILD_TESTS=ON -DTASKLUME_BUILD_BENCH=ON \
+    -DTASKLUME_WERROR=ON
+built=1
+build_with_caller_folders build --parallel "$jobs" || { built=0; failed+=("build"); }
+
+# The tests run in a sandbox of their own: a private virtual display with a
+# window manager, a private session bus and private runtime and settings
+# folders, so that they neither see nor touch the desktop of whoever runs
+# them.
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/tasklume-tests.XXXXXX")
 cleanup() {
     tl_stop_session_bus
