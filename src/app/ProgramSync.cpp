@@ -56,6 +56,8 @@ void TProgramSync::ConnectWindows(TYellowList& notes) {
     // modal.
     connect(&service_, &TSyncService::removalsHeld, this, &TProgramSync::AskRemovals,
             Qt::QueuedConnection);
+    connect(&service_, &TSyncService::deletionsHeld, this, &TProgramSync::AskDeletions,
+            Qt::QueuedConnection);
 
     // What the sync removes goes as a task removed here goes; what it
     // changes shows at once.
@@ -151,17 +153,35 @@ void TProgramSync::Notice(const QString& summary, const QString& message) {
     // Otherwise the line under the task area says it.
 }
 
-void TProgramSync::AskRemovals(const QString& calendar, int count) {
+std::optional<QString> TProgramSync::TitleOfTabSyncedWith(const QString& calendar) {
     const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
     const int tab = TabOperations::TabSyncedWith(tabs, calendar);
     if (tab < 0)
-        return; // the tab went since, and its tasks with it
-    const QString title = tabs.ATab(tab).Title();
-    const bool remove = Confirm(
+        return std::nullopt;
+    return tabs.ATab(tab).Title();
+}
+
+void TProgramSync::AskRemovals(const QString& calendar, int count) {
+    Ask(calendar, count,
         QStringLiteral("The server no longer has %1 tasks of the tab \"%2\".\n\n"
                        "Remove them from this computer too? Choose No to keep them here and "
-                       "store them on the server again.")
-            .arg(count)
-            .arg(title));
-    service_.AnswerRemovals(calendar, count, remove);
+                       "store them on the server again."),
+        &TSyncService::AnswerRemovals);
+}
+
+void TProgramSync::AskDeletions(const QString& calendar, int count) {
+    Ask(calendar, count,
+        QStringLiteral("This computer no longer has %1 tasks of the tab \"%2\".\n\n"
+                       "Remove them from the server too? Choose No to keep them on the server "
+                       "and bring them back here."),
+        &TSyncService::AnswerDeletions);
+}
+
+void TProgramSync::Ask(const QString& calendar, int count, const QString& question,
+                       TAnswer answer) {
+    const std::optional<QString> title = TitleOfTabSyncedWith(calendar);
+    if (!title)
+        return; // unlinked since, or gone with its tasks: nothing to remove
+    const bool remove = Confirm(question.arg(count).arg(*title));
+    (service_.*answer)(calendar, count, remove);
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <optional>
 
 class TClock;
 class TDataFiles;
@@ -37,7 +38,14 @@ private:
     void ShowStatus();
     void ShowStatusLine();
     void Notice(const QString& summary, const QString& message);
+    // The title of the tab synced with `calendar`, if one is.
+    std::optional<QString> TitleOfTabSyncedWith(const QString& calendar);
     void AskRemovals(const QString& calendar, int count);
+    void AskDeletions(const QString& calendar, int count);
+    using TAnswer = void (TSyncService::*)(const QString& calendar, int count, bool remove);
+    // Asks whether to remove the `count` tasks held back for the tab synced
+    // with `calendar`, and hands the answer to the sync.
+    void Ask(const QString& calendar, int count, const QString& question, TAnswer answer);
 
     TDataFiles& files_;
     const TClock& clock_;

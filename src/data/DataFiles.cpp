@@ -65,6 +65,44 @@ void TDataFiles::SaveTasks() const {
     tasksOrder_->Write(tasksOrder_->Take(), [this] { tasks_.SaveToFile(paths_.Tasks); });
 }
 
+void TDataFiles::SaveSyncSetup() {
+    const TXMLConfigurationType settings = Settings();
+    const bool hasAccount = settings.HasSync() && !settings.Sync().Server().isEmpty();
+    if (hasAccount) {
+        SaveSyncAccount();
+        SaveTasks();
+    } else {
+        SaveTasks();
+        SaveSyncAccount();
+    }
+}
+
+// The file as last saved, with the account as it is now.
+void TDataFiles::SaveSyncAccount() const {
+    TDataDocument saved;
+    try {
+        saved.LoadFromFile(paths_.Configuration);
+    } catch (const TError&) {
+        // Nothing readable to keep: the whole configuration is written.
+        return SaveConfiguration();
+    }
+    const char* const configurationName = TXMLConfigurationType::kElementName;
+    const char* const syncName = TXMLSyncType::kElementName;
+    pugi::xml_node target = saved.RootElement().child(configurationName);
+    if (!target)
+        target = saved.RootElement().prepend_child(configurationName);
+    const pugi::xml_node account =
+        configuration_.RootElement().child(configurationName).child(syncName);
+    const pugi::xml_node old = target.child(syncName);
+    if (account && old)
+        target.insert_copy_before(account, old);
+    else if (account)
+        target.append_copy(account);
+    if (old)
+        target.remove_child(old);
+    saved.SaveToFile(paths_.Configuration);
+}
+
 TTasksSnapshot TDataFiles::TakeTasksSnapshot() const {
     if (!tasks_.IsLoaded())
         throw TError(QStringLiteral("Cannot save \"%1\": nothing was loaded.").arg(paths_.Tasks));

@@ -57,6 +57,12 @@ public:
     // file and the document as they were.
     void SaveConfiguration() const;
     void SaveTasks() const;
+    // Writes the sync account and the tabs' calendars at once, each file
+    // whole or not at all, in the order that never leaves a task file
+    // naming calendars of an account the configuration file lacks. Only
+    // the account goes into Data.xml: the other settings there stay as
+    // they were last saved, until the program's end. Raises TError.
+    void SaveSyncSetup();
     // The task document's text now, for writing on another thread; only
     // reads the document, so it runs on the document's thread.
     TTasksSnapshot TakeTasksSnapshot() const;
@@ -69,6 +75,7 @@ public:
 private:
     bool LoadWithFallback(TXMLDocument& document, const QString& path, const QString& fallback);
     bool SetAside(const QString& path) const;
+    void SaveSyncAccount() const;
 
     TDataPaths paths_;
     TDataDocument configuration_;

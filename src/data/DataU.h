@@ -37,7 +37,9 @@ public:
     // the stored one is not a positive number.
     int Interval() const {
         int minutes = 0;
-        const bool stored = ValueForms::TryParseInteger(ReadRaw("Interval"), minutes);
+        // Read without adding an empty element to the account.
+        const bool stored =
+            ValueForms::TryParseInteger(PresentText(Element(), "Interval").value_or(""), minutes);
         return stored && minutes > 0 ? minutes : kDefaultInterval;
     }
 

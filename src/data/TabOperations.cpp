@@ -1,6 +1,7 @@
 #include "data/TabOperations.h"
 
 #include <QLocale>
+#include <QUuid>
 
 namespace TabOperations {
 
@@ -84,6 +85,17 @@ int TabSyncedWith(const TXMLTabsType& tabs, const QString& calendar) {
         if (tabs.ATab(tab).Calendar() == calendar)
             return tab;
     return -1;
+}
+
+bool SyncTabWith(const TXMLATabType& tab, const QString& calendar) {
+    // Read without adding an empty element to a tab that never synced.
+    const std::string_view now = PresentText(tab.Element(), "Calendar").value_or("");
+    if (QString::fromUtf8(now.data(), qsizetype(now.size())) == calendar)
+        return false;
+    tab.SetCalendar(calendar);
+    tab.SetCalendarLink(calendar.isEmpty() ? QString()
+                                           : QUuid::createUuid().toString(QUuid::WithoutBraces));
+    return true;
 }
 
 int CountTasksOnTab(const TXMLTaskDataType& tasks, int tab) {

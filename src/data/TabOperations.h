@@ -32,6 +32,11 @@ TXMLATabType AddTab(const TXMLToDoDataType& data, const QString& title);
 // The first tab synced with `calendar` (its `Calendar` element), or -1.
 int TabSyncedWith(const TXMLTabsType& tabs, const QString& calendar);
 
+// Gives the tab `calendar` (empty: none) with a new link, so that the sync
+// takes it up as a first sync; nothing changes when the tab has it already.
+// True when the tab's calendar changed.
+bool SyncTabWith(const TXMLATabType& tab, const QString& calendar);
+
 // The tasks whose `Tab` is `tab`, whatever their category or state.
 int CountTasksOnTab(const TXMLTaskDataType& tasks, int tab);
 

@@ -93,10 +93,15 @@ public:
     int Color() const { return ReadInteger("Color"); }
     // The address of the calendar the tab is synced with; empty for none.
     QString Calendar() const { return ReadText("Calendar"); }
+    // Made anew each time the tab is given a calendar: the sync's record of
+    // the calendar belongs to the tab whose link it names, so a calendar
+    // moved to another tab, or given back later, starts as a first sync.
+    QString CalendarLink() const { return ReadText("CalendarLink"); }
 
     void SetTitle(const QString& value) const { WriteText("Title", value); }
     void SetColor(int value) const { WriteInteger("Color", value); }
     void SetCalendar(const QString& value) const { WriteText("Calendar", value); }
+    void SetCalendarLink(const QString& value) const { WriteText("CalendarLink", value); }
 };
 
 class TXMLTabsType : public TXMLCollection<TXMLATabType> {

@@ -61,8 +61,8 @@ template <class Work> void TCalendarSync::Safely(Work work) {
     }
 }
 
-void TCalendarSync::Start(int allowedRemovals) {
-    allowedRemovals_ = allowedRemovals;
+void TCalendarSync::Start(TRemovalConsent consent) {
+    consent_ = consent;
     local_.clear();
     deletions_.clear();
     creations_.clear();
@@ -77,13 +77,16 @@ void TCalendarSync::Start(int allowedRemovals) {
     inFlight_ = 0;
     aborted_ = false;
     held_ = 0;
+    heldDeletions_ = 0;
     uploadRound_ = 0;
     error_ = {};
     counts_ = {};
     completed_ = false;
     requestsAtStart_ = transport_.RequestCount();
     changedTasks_ = false;
-    calendar_ = &state_.Calendar(settings_.calendar.toString());
+    calendar_ = &state_.Calendar(settings_.calendar.toString(), settings_.link);
+    firstSync_ =
+        calendar_->items.empty() && calendar_->syncToken.isEmpty() && calendar_->ctag.isEmpty();
     // Where change detection stands until the server tells more: a run
     // that stops early keeps it.
     nextSyncToken_ = calendar_->syncToken;
@@ -129,10 +132,13 @@ void TCalendarSync::Prepare() {
         qsizetype(tasks->size()), [this, tasks](qsizetype i) { ReadTask((*tasks)[size_t(i)]); },
         [this] {
             unread_.clear();
+            const auto firstStep = [this] {
+                firstSync_ ? AskChanges() : FindChanges();
+            };
             if (named_)
-                return Checkpoint([this] { FindChanges(); });
+                return Checkpoint(firstStep);
             savedGeneration_ = files_.Tasks().Generation();
-            FindChanges();
+            firstStep();
         });
 }
 
@@ -170,11 +176,31 @@ void TCalendarSync::FindChanges() {
                 edits_.append(task.key());
         },
         [this] {
+            HoldOrRestoreDeletions();
             if (settings_.onlyIfChangedHere && deletions_.isEmpty() && creations_.isEmpty() &&
-                edits_.isEmpty())
+                edits_.isEmpty() && toFetch_.isEmpty())
                 return Complete();
             SendDeletions();
         });
+}
+
+void TCalendarSync::HoldOrRestoreDeletions() {
+    if (consent_.restoreDeleted) {
+        // Kept on the server, as the user chose: the tasks come back here.
+        for (const QString& uid : std::as_const(deletions_)) {
+            toFetch_.append(HrefUrl(settings_.calendar, calendar_->items.at(uid).href));
+            calendar_->items.erase(uid);
+        }
+        deletions_.clear();
+        return;
+    }
+    const qsizetype count = deletions_.size();
+    if (ManyRemovals(count, qsizetype(calendar_->items.size())) &&
+        count > consent_.deletionsThere) {
+        // Their records stay: the next run finds them again.
+        heldDeletions_ = int(count);
+        deletions_.clear();
+    }
 }
 
 void TCalendarSync::SendDeletions() {
@@ -248,7 +274,8 @@ void TCalendarSync::FetchEdits() {
             items.size(), [this, uids, items](qsizetype i) { Merge(uids[i], items[i]); },
             [this] {
                 AnnounceChanges();
-                SendUploads([this] { AskChanges(); });
+                // A first sync has taken the server's changes already.
+                SendUploads([this] { firstSync_ ? Complete() : AskChanges(); });
             });
     });
 }
@@ -329,14 +356,13 @@ void TCalendarSync::TakeGone(const TListingSeen& seen) {
 
 void TCalendarSync::RemoveVanished() {
     const int count = int(vanished_.size());
-    const bool many = count > kQuietRemovals || (count > 1 && count * 5 > tabSize_);
-    if (many && count > allowedRemovals_ && !settings_.keepVanished) {
+    if (ManyRemovals(count, tabSize_) && count > consent_.removalsHere && !consent_.keepVanished) {
         held_ = count;
         return;
     }
     for (const QString& uid : std::as_const(vanished_)) {
         calendar_->items.erase(uid);
-        if (settings_.keepVanished) {
+        if (consent_.keepVanished) {
             // Kept here, as the user chose: the server gets it back.
             const TICalendarObject object =
                 VTodoMapping::NewObject(uid, LocalValues(uid), clock_.Now().toUTC());
@@ -358,7 +384,9 @@ void TCalendarSync::FetchServerChanges() {
             items.size(), [this, items](qsizetype i) { TakeFetched(items[i]); },
             [this] {
                 AnnounceChanges();
-                SendUploads([this] { Complete(); });
+                // A first sync sends this side's tasks once the calendar's
+                // are merged with them.
+                SendUploads([this] { firstSync_ ? FindChanges() : Complete(); });
             });
     });
 }
@@ -506,6 +534,8 @@ void TCalendarSync::Finish() {
         return emit finished();
     if (held_ > 0)
         emit removalsHeld(held_);
+    if (heldDeletions_ > 0)
+        emit deletionsHeld(heldDeletions_);
     emit finished();
 }
 

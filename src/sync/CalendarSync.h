@@ -21,6 +21,16 @@ class TClock;
 class TDataFiles;
 class TDavJob;
 
+// What the user answered after a run held back many removals: on either
+// side, remove them as the other side did, or keep them and give them back
+// to the other side.
+struct TRemovalConsent {
+    int removalsHere = 0;        // tasks the server no longer lists: removed here
+    bool keepVanished = false;   // ... or kept here and stored on the server anew
+    int deletionsThere = 0;      // tasks removed here: removed from the server
+    bool restoreDeleted = false; // ... or kept there and brought back here
+};
+
 // One run of the sync of one tab with its calendar, asynchronous: it sends
 // the local deletions (DELETE, If-Match), then the local creations (PUT,
 // If-None-Match: *), then the local edits (PUT, If-Match, over the server's
@@ -49,12 +59,12 @@ public:
         bool syncCollection = false; // the calendar lists sync-collection
         QString defaultSound;        // for reminders of tasks new to this computer
         int parallelRequests = 4;
+        // The tab's `CalendarLink`: the record of the calendar made under
+        // another link is not this tab's, and the run starts as a first sync.
+        QString link = {};
         // Runs only when a task of the tab changed here since the last run;
         // otherwise ends without asking the server anything.
         bool onlyIfChangedHere = false;
-        // Tasks the server no longer lists are kept here and stored on the
-        // server anew, as the user chose after removalsHeld.
-        bool keepVanished = false;
     };
     struct TCounts {
         int uploaded = 0;
@@ -64,17 +74,21 @@ public:
         int requests = 0;
     };
 
-    // Local removals beyond which a run stops and asks: more than this many,
-    // or (for more than one) more than a fifth of the tab.
+    // Removals beyond which a run holds them back and asks: more than this
+    // many, or (for more than one) more than a fifth of the tab here or of
+    // the calendar on the server.
     static constexpr int kQuietRemovals = 10;
+    static bool ManyRemovals(qsizetype count, qsizetype of) {
+        return count > kQuietRemovals || (count > 1 && count * 5 > of);
+    }
 
     TCalendarSync(TDavTransport& transport, TDataFiles& files, TSyncState& state,
                   const TClock& clock, TSettings settings, QObject* parent = nullptr);
     ~TCalendarSync() override;
 
-    // Starts a run. `allowedRemovals` is the number of local removals the
-    // user agreed to after removalsHeld.
-    void Start(int allowedRemovals = 0);
+    // Starts a run, with what the user answered to the removals an earlier
+    // run held back.
+    void Start(TRemovalConsent consent = {});
 
     bool Failed() const { return !error_.message.isEmpty(); }
     // Why the run stopped; a certificate that failed carries its fingerprint.
@@ -84,8 +98,11 @@ public:
 signals:
     void finished();
     // The server no longer lists `count` tasks of the tab: the run removed
-    // none of them and finished. Start(count) removes them.
+    // none of them and finished. Start({.removalsHere = count}) removes them.
     void removalsHeld(int count);
+    // `count` tasks the server holds were removed here: the run removed none
+    // of them from the server. Start({.deletionsThere = count}) does.
+    void deletionsHeld(int count);
     // The run is about to remove the task from the document, because the
     // server no longer has it.
     void removingTask(const TXMLToDoType& task);
@@ -98,6 +115,9 @@ private:
     void Prepare();
     void ReadTask(pugi::xml_node element);
     void FindChanges();
+    // Holds back many deletions for the user's answer, or brings the tasks
+    // back as the user chose.
+    void HoldOrRestoreDeletions();
     void SendDeletions();
     void SendCreations();
     void FetchEdits();
@@ -167,7 +187,11 @@ private:
     TSettings settings_;
     TCalendarState* calendar_ = nullptr;
 
-    int allowedRemovals_ = 0;
+    TRemovalConsent consent_;
+    // A first sync takes what the calendar holds before it sends anything,
+    // and merges it by UID with the tab's tasks: a task is never stored
+    // twice, whoever made its object.
+    bool firstSync_ = false;
     QHash<QString, TXMLToDoType> local_; // the tab's tasks by UID
     pugi::xml_node taskData_;
     pugi::xml_node tabs_;
@@ -184,6 +208,7 @@ private:
     QList<QPair<QString, QUrl>> retries_; // UID and address of uploads refused with 412
     int uploadRound_ = 0;
     int held_ = 0;
+    int heldDeletions_ = 0;
     bool completed_ = false;
     QString nextSyncToken_, nextCtag_;
     bool changedTasks_ = false; // since the last AnnounceChanges

@@ -31,16 +31,14 @@ void TSyncEngine::Start(TRun run) {
         if (const QString calendar = tabs.ATab(tab).Calendar();
             !calendar.isEmpty() && !queue_.contains(calendar))
             queue_.append(calendar);
+    // A calendar no tab syncs with any more was unlinked, and unlinking
+    // changes nothing on the server: its record goes, and a tab given it
+    // again starts as a first sync.
+    state_.ForgetAllBut(queue_);
     Next();
 }
 
-void TSyncEngine::AllowRemovals(const QString& calendar, int count) {
-    RunAgain(calendar, false, count);
-}
-
-void TSyncEngine::KeepRemovals(const QString& calendar) { RunAgain(calendar, true, 0); }
-
-void TSyncEngine::RunAgain(const QString& calendar, bool keepVanished, int allowedRemovals) {
+void TSyncEngine::RunAgain(const QString& calendar, const TRemovalConsent& consent) {
     if (Running())
         return;
     running_ = true;
@@ -49,9 +47,7 @@ void TSyncEngine::RunAgain(const QString& calendar, bool keepVanished, int allow
     const int tab = TabOf(calendar);
     if (tab < 0)
         return Next(); // the tab went: nothing to remove or keep
-    TCalendarSync::TSettings settings = SettingsOf(tab);
-    settings.keepVanished = keepVanished;
-    RunTab(tab, settings, allowedRemovals);
+    RunTab(tab, SettingsOf(tab), consent);
 }
 
 void TSyncEngine::Next() {
@@ -69,7 +65,7 @@ void TSyncEngine::Next() {
         return Next();
     TCalendarSync::TSettings settings = SettingsOf(tab);
     settings.onlyIfChangedHere = run_ == TRun::IfChangedHere;
-    RunTab(tab, settings, 0);
+    RunTab(tab, settings, {});
 }
 
 int TSyncEngine::TabOf(const QString& calendar) const {
@@ -77,33 +73,46 @@ int TSyncEngine::TabOf(const QString& calendar) const {
 }
 
 TCalendarSync::TSettings TSyncEngine::SettingsOf(int tab) const {
-    const QString calendar = files_.Tasks().ToDoData().Tabs().ATab(tab).Calendar();
+    const TXMLATabType synced = files_.Tasks().ToDoData().Tabs().ATab(tab);
+    const QString calendar = synced.Calendar();
     TCalendarSync::TSettings settings;
     settings.tab = tab;
     settings.calendar = QUrl(calendar);
+    const std::string_view link = PresentText(synced.Element(), "CalendarLink").value_or("");
+    settings.link = QString::fromUtf8(link.data(), qsizetype(link.size()));
     settings.syncCollection = syncCollection_.contains(calendar);
     settings.defaultSound = defaultSound_;
     return settings;
 }
 
-void TSyncEngine::RunTab(int tab, TCalendarSync::TSettings settings, int allowedRemovals) {
+void TSyncEngine::RunTab(int tab, TCalendarSync::TSettings settings,
+                         const TRemovalConsent& consent) {
     const QString calendar = settings.calendar.toString();
     if (current_)
         current_.release()->deleteLater();
     current_ = std::make_unique<TCalendarSync>(transport_, files_, state_, clock_,
                                                std::move(settings));
     TCalendarSync* sync = current_.get();
-    auto held = std::make_shared<int>(0);
+    auto held = std::make_shared<std::pair<int, int>>(0, 0); // removals, deletions
     connect(sync, &TCalendarSync::removalsHeld, this, [this, calendar, held](int count) {
-        *held = count;
+        held->first = count;
         emit removalsHeld(calendar, count);
+    });
+    connect(sync, &TCalendarSync::deletionsHeld, this, [this, calendar, held](int count) {
+        held->second = count;
+        emit deletionsHeld(calendar, count);
     });
     connect(sync, &TCalendarSync::removingTask, this, &TSyncEngine::removingTask);
     connect(sync, &TCalendarSync::tasksChanged, this, &TSyncEngine::tasksChanged);
     connect(sync, &TCalendarSync::finished, this, [this, sync, tab, calendar, held] {
-        TTabOutcome outcome{tab, calendar, !sync->Failed(), sync->Error(), *held, sync->Counts()};
-        outcomes_.append(outcome);
+        outcomes_.append({.tab = tab,
+                          .calendar = calendar,
+                          .ok = !sync->Failed(),
+                          .error = sync->Error(),
+                          .heldRemovals = held->first,
+                          .heldDeletions = held->second,
+                          .counts = sync->Counts()});
         Next();
     });
-    sync->Start(allowedRemovals);
+    sync->Start(consent);
 }

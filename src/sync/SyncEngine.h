@@ -19,6 +19,7 @@ public:
         bool ok = false;
         TDavReply error;
         int heldRemovals = 0;
+        int heldDeletions = 0;
         TCalendarSync::TCounts counts;
     };
 
@@ -35,15 +36,11 @@ public:
 
     bool Running() const { return running_; }
     void Start(TRun run = TRun::Full);
-    // Runs the calendar once more with the tab that names it now, allowing
-    // `count` removals the user agreed to after removalsHeld. By calendar:
+    // Runs the calendar once more with the tab that names it now, with what
+    // the user answered after removalsHeld or deletionsHeld. By calendar:
     // the user may have removed a tab before answering, and with it the
     // places of the later ones. Ends at once when no tab names it anymore.
-    void AllowRemovals(const QString& calendar, int count);
-    // The same, keeping the tasks the server no longer lists and storing
-    // them there anew.
-    void KeepRemovals(const QString& calendar);
-
+    void RunAgain(const QString& calendar, const TRemovalConsent& consent);
 
     const QList<TTabOutcome>& Outcomes() const { return outcomes_; }
     bool Failed() const;
@@ -53,14 +50,16 @@ signals:
     // The server no longer lists `count` tasks of the tab synced with
     // `calendar`; none was removed.
     void removalsHeld(const QString& calendar, int count);
+    // `count` tasks of `calendar` were removed here; none was removed from
+    // the server.
+    void deletionsHeld(const QString& calendar, int count);
     // The run removes a task the server no longer has; the run changed the
     // document's tasks.
     void removingTask(const TXMLToDoType& task);
     void tasksChanged();
 
 private:
-    void RunTab(int tab, TCalendarSync::TSettings settings, int allowedRemovals);
-    void RunAgain(const QString& calendar, bool keepVanished, int allowedRemovals);
+    void RunTab(int tab, TCalendarSync::TSettings settings, const TRemovalConsent& consent);
     TCalendarSync::TSettings SettingsOf(int tab) const;
     int TabOf(const QString& calendar) const; // -1 when no tab has it
     void Next();

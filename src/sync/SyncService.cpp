@@ -124,8 +124,28 @@ void TSyncService::NetworkBack() {
 }
 
 void TSyncService::AnswerRemovals(const QString& calendar, int count, bool remove) {
-    answers_.append({calendar, count, remove});
-    if (!running_)
+    Answered(calendar, [&](TRemovalConsent& consent) {
+        consent.removalsHere = remove ? count : 0;
+        consent.keepVanished = !remove;
+    });
+}
+
+void TSyncService::AnswerDeletions(const QString& calendar, int count, bool remove) {
+    Answered(calendar, [&](TRemovalConsent& consent) {
+        consent.deletionsThere = remove ? count : 0;
+        consent.restoreDeleted = !remove;
+    });
+}
+
+void TSyncService::Answered(const QString& calendar,
+                            const std::function<void(TRemovalConsent&)>& answer) {
+    auto known = std::find_if(answers_.begin(), answers_.end(),
+                              [&](const auto& given) { return given.first == calendar; });
+    if (known == answers_.end())
+        known = answers_.insert(answers_.end(), {calendar, TRemovalConsent{}});
+    answer(known->second);
+    unanswered_ = std::max(0, unanswered_ - 1);
+    if (!running_ && unanswered_ == 0)
         RunAnswer();
 }
 
@@ -134,15 +154,12 @@ void TSyncService::RunAnswer() {
         answers_.clear(); // the account changed: the next run asks again
         return;
     }
-    const TAnswer answer = answers_.takeFirst();
+    const auto [calendar, consent] = answers_.takeFirst();
     running_ = true;
     changedDuringRun_ = false;
     status_.running = true;
     Publish();
-    if (answer.remove)
-        engine_->AllowRemovals(answer.calendar, answer.count);
-    else
-        engine_->KeepRemovals(answer.calendar);
+    engine_->RunAgain(calendar, consent);
 }
 
 // A run itself drops what leaves the document while it goes on (see
@@ -268,7 +285,13 @@ void TSyncService::StartEngine() {
         engine_ = std::make_unique<TSyncEngine>(*transport_, files_, *state_, clock_,
                                                 syncCollection_, defaultSound_);
         connect(engine_.get(), &TSyncEngine::removalsHeld, this,
-                [this](const QString& calendar, int count) { held_.append({calendar, count}); });
+                [this](const QString& calendar, int count) {
+                    held_.append({calendar, true, count});
+                });
+        connect(engine_.get(), &TSyncEngine::deletionsHeld, this,
+                [this](const QString& calendar, int count) {
+                    held_.append({calendar, false, count});
+                });
         connect(engine_.get(), &TSyncEngine::removingTask, this, &TSyncService::removingTask);
         connect(engine_.get(), &TSyncEngine::tasksChanged, this, &TSyncService::tasksChanged);
         // Queued: the engine may still be inside its last run's signal.
@@ -296,9 +319,15 @@ void TSyncService::RunFinished() {
         Failed(failed->error);
     else
         Succeeded();
-    for (const auto& [calendar, count] : std::exchange(held_, {}))
-        emit removalsHeld(calendar, count);
-    if (!answers_.isEmpty() && !running_)
+    const QList<THeld> held = std::exchange(held_, {});
+    unanswered_ += int(held.size());
+    for (const THeld& question : held) {
+        if (question.here)
+            emit removalsHeld(question.calendar, question.count);
+        else
+            emit deletionsHeld(question.calendar, question.count);
+    }
+    if (!answers_.isEmpty() && unanswered_ == 0 && !running_)
         return RunAnswer();
     if (wanted_ != TWant::Nothing && failures_ == 0)
         return Request(wanted_);
@@ -361,6 +390,7 @@ void TSyncService::DropRun() {
     discovered_ = false;
     held_.clear();
     answers_.clear();
+    unanswered_ = 0;
     if (std::exchange(running_, false)) {
         status_.running = false;
         if (wanted_ == TWant::Nothing)

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSet>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class TClock;
@@ -66,6 +67,9 @@ public:
     // The user's answer to removalsHeld: remove the tasks here too, or keep
     // them and store them on the server anew.
     void AnswerRemovals(const QString& calendar, int count, bool remove);
+    // The user's answer to deletionsHeld: remove the tasks from the server
+    // too, or keep them there and bring them back here.
+    void AnswerDeletions(const QString& calendar, int count, bool remove);
 
     const TSyncStatus& Status() const { return status_; }
     // A line for the tray's tooltip and the main window: "Synced 2 min ago",
@@ -83,6 +87,10 @@ signals:
     // The server no longer lists `count` tasks of the tab synced with
     // `calendar`: none was removed. Answered by AnswerRemovals.
     void removalsHeld(const QString& calendar, int count);
+    // `count` tasks of the tab synced with `calendar` were removed here, and
+    // that is many: none was removed from the server. Answered by
+    // AnswerDeletions.
+    void deletionsHeld(const QString& calendar, int count);
     // The sync is about to remove a task the server no longer has.
     void removingTask(const TXMLToDoType& task);
     // The sync changed, added or removed tasks.
@@ -104,6 +112,7 @@ private:
     void Discover();
     void StartEngine();
     void RunFinished();
+    void Answered(const QString& calendar, const std::function<void(TRemovalConsent&)>& answer);
     void RunAnswer();
     void Failed(const TDavReply& error);
     void Succeeded();
@@ -133,13 +142,16 @@ private:
     TWant wanted_ = TWant::Nothing; // a run asked for while one ran or waited
     bool running_ = false;
     bool changedDuringRun_ = false;
-    QList<QPair<QString, int>> held_; // calendar and count, asked once the run ended
-    struct TAnswer {
+    struct THeld {
         QString calendar;
+        bool here = true; // removals here; otherwise deletions on the server
         int count = 0;
-        bool remove = false;
     };
-    QList<TAnswer> answers_; // given while a run went on: run next
+    QList<THeld> held_; // asked once the run ended
+    // The answers, by calendar, run once every question is answered: one
+    // run takes the answers about both sides of a calendar.
+    QList<QPair<QString, TRemovalConsent>> answers_;
+    int unanswered_ = 0;
 
     QTimer changeTimer_;
     QElapsedTimer sinceChange_;

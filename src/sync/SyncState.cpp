@@ -66,6 +66,7 @@ TTaskValues ReadValues(QXmlStreamReader& xml) {
 void ReadCalendar(QXmlStreamReader& xml, TCalendarState& calendar) {
     const QXmlStreamAttributes attributes = xml.attributes();
     calendar.url = attributes.value(QLatin1String("Url")).toString();
+    calendar.link = attributes.value(QLatin1String("Link")).toString();
     calendar.syncToken = attributes.value(QLatin1String("SyncToken")).toString();
     calendar.ctag = attributes.value(QLatin1String("CTag")).toString();
     while (xml.readNextStartElement()) {
@@ -98,6 +99,8 @@ void WriteStateFile(const QString& path, const std::map<QString, TCalendarState>
     for (const auto& [url, calendar] : calendars) {
         xml.writeStartElement(QStringLiteral("Calendar"));
         xml.writeAttribute(QStringLiteral("Url"), calendar.url);
+        if (!calendar.link.isEmpty())
+            xml.writeAttribute(QStringLiteral("Link"), calendar.link);
         xml.writeAttribute(QStringLiteral("SyncToken"), calendar.syncToken);
         xml.writeAttribute(QStringLiteral("CTag"), calendar.ctag);
         for (const auto& [uid, item] : calendar.items) {
@@ -173,6 +176,20 @@ TCalendarState& TSyncState::Calendar(const QString& url) {
     return calendar;
 }
 
+TCalendarState& TSyncState::Calendar(const QString& url, const QString& link) {
+    TCalendarState& calendar = Calendar(url);
+    if (calendar.link != link) {
+        calendar = TCalendarState{};
+        calendar.url = url;
+        calendar.link = link;
+    }
+    return calendar;
+}
+
 void TSyncState::Forget(const QString& url) {
     calendars_.erase(url);
+}
+
+void TSyncState::ForgetAllBut(const QStringList& urls) {
+    std::erase_if(calendars_, [&](const auto& calendar) { return !urls.contains(calendar.first); });
 }

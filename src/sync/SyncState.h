@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 
@@ -20,8 +21,13 @@ struct TSyncedItem {
 // What this computer knows of one calendar: where change detection stands
 // and every task both sides hold, by UID. A UID known here whose task the
 // task file no longer holds is a deletion still to be sent.
+//
+// The record belongs to the tab whose `CalendarLink` it names: a tab given
+// the calendar later, another or the same, never takes the record's tasks
+// for tasks removed here.
 struct TCalendarState {
     QString url;
+    QString link;
     QString syncToken;
     QString ctag;
     std::map<QString, TSyncedItem> items; // by UID
@@ -60,7 +66,12 @@ public:
     TSnapshot TakeSnapshot() const;
 
     TCalendarState& Calendar(const QString& url);
+    // The record of the calendar as the tab with `link` may use it: one
+    // made for another link is dropped first, and the run starts afresh.
+    TCalendarState& Calendar(const QString& url, const QString& link);
     void Forget(const QString& url);
+    // Drops the records of every calendar but these.
+    void ForgetAllBut(const QStringList& urls);
     const QString& Path() const { return path_; }
 
     static QString FileName() { return QStringLiteral("Sync.xml"); }

@@ -137,6 +137,38 @@ TEST_F(ProgramSyncPage, OkKeepsTheAccountAndTheTabsCalendarInTheFilesAndNeverThe
     EXPECT_EQ(files->Settings().Sync().User(), "tester");
 }
 
+// The program may be killed right after OK: the account reaches Data.xml
+// with the tabs' calendars, not at the program's end. The other settings
+// still wait for the end.
+TEST_F(ProgramSyncPage, OkStoresTheAccountAtOnceSoThatAKillLosesNothing) {
+    Make();
+    const bool checksUpdates = files->Settings().CheckForUpdates();
+    InSyncPage([&] {
+        ConnectAndChooseChores();
+        QTabBar* bar = Control<QTabWidget>("PageControl1")->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        Click("UpdateCB");
+        Click("OkButton");
+    });
+    ASSERT_EQ(changes->size(), 1);
+
+    const QByteArray data = folder.Read("Data.xml");
+    EXPECT_TRUE(data.contains("<Server>" + server.Root().toEncoded() + "</Server>")) << data.data();
+    EXPECT_TRUE(data.contains("<User>tester</User>"));
+    EXPECT_TRUE(data.contains("<Interval>5</Interval>")) << "always a number";
+    const QByteArray tasks = folder.Read("Tasks.xml");
+    EXPECT_TRUE(
+        tasks.contains("<Calendar>" + server.CalendarUrl("chores").toEncoded() + "</Calendar>"));
+    EXPECT_TRUE(tasks.contains("<CalendarLink>")) << "the tab's calendar is a new link";
+
+    // Killed: started again from the files as they are, without a save.
+    Make();
+    EXPECT_EQ(files->Settings().CheckForUpdates(), checksUpdates)
+        << "the other settings are kept at the end, as always";
+    EXPECT_EQ(files->Settings().Sync().Server(), server.Root().toString());
+    EXPECT_TRUE(Main().Actions()->SyncNowItem->isVisible()) << "sync is alive";
+}
+
 TEST_F(ProgramSyncPage, ACertificateToTrustGrowsTheDialogRatherThanSqueezeTheFields) {
     Make();
     InSyncPage([&] {

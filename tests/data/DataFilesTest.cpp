@@ -86,6 +86,44 @@ TEST_F(DataFolder, SavingWritesBothFilesInTheProgramsForm) {
     EXPECT_EQ(folder.Read("Tasks.xml"), kGoodTasks);
 }
 
+// The account may not wait for the program's end, the other settings do:
+// OK on the Sync page writes the one and leaves the others as last saved.
+TEST_F(DataFolder, TheSyncSetupIsWrittenAloneAndInAnOrderThatSurvivesAKill) {
+    folder.Write("Data.xml", "<Data><Configuration><LastTab>1</LastTab><Sync><Server>old</Server>"
+                             "</Sync><StickToBorders>0</StickToBorders></Configuration></Data>");
+    folder.Write("Tasks.xml", kGoodTasks);
+    ASSERT_EQ(files.LoadDataFiles(), TDataFiles::LoadResult::Loaded);
+    files.Settings().SetLastTab(4); // a designed setting: waits
+    files.Settings().Sync().SetServer(QStringLiteral("dav.example.org"));
+    files.Settings().Sync().SetInterval(15);
+    files.Tasks().ToDoData().Tabs().ATab(0).SetCalendar(QStringLiteral("https://dav/cal/"));
+    files.SaveSyncSetup();
+    EXPECT_EQ(folder.Read("Data.xml"),
+              "<Data><Configuration><LastTab>1</LastTab><Sync><Server>dav.example.org</Server>"
+              "<Interval>15</Interval></Sync><StickToBorders>0</StickToBorders></Configuration>"
+              "</Data>\r\n");
+    EXPECT_TRUE(folder.Read("Tasks.xml").contains("<Calendar>https://dav/cal/</Calendar>"));
+
+    // The account removed: it leaves the file; a file without one gets it.
+    files.Settings().Element().remove_child("Sync");
+    files.SaveSyncSetup();
+    EXPECT_EQ(folder.Read("Data.xml"), "<Data><Configuration><LastTab>1</LastTab><StickToBorders>"
+                                       "0</StickToBorders></Configuration></Data>\r\n");
+    files.Settings().Sync().SetServer(QStringLiteral("again"));
+    files.SaveSyncSetup();
+    EXPECT_TRUE(folder.Read("Data.xml").contains("<Sync><Server>again</Server></Sync>"));
+}
+
+TEST_F(DataFolder, ReadingTheIntervalAddsNothingToTheAccount) {
+    folder.Write("Data.xml", "<Data><Configuration><Sync><Server>s</Server></Sync>"
+                             "</Configuration></Data>");
+    folder.Write("Tasks.xml", kGoodTasks);
+    ASSERT_EQ(files.LoadDataFiles(), TDataFiles::LoadResult::Loaded);
+    EXPECT_EQ(files.Settings().Sync().Interval(), TXMLSyncType::kDefaultInterval);
+    files.SaveConfiguration();
+    EXPECT_FALSE(folder.Read("Data.xml").contains("Interval")) << "never written empty";
+}
+
 // The sync writes copies of the task file on a worker thread while the
 // window may save the file itself: an older copy written last would undo
 // the user's newer edit on disk.

@@ -87,6 +87,25 @@ TEST(TabEntry, IsPaddedWithTwoBlanksAndTrimmedOfBlanksAndControls) {
         << "only blanks and control characters go";
 }
 
+// The sync's record of a calendar belongs to the link the tab got with it.
+TEST_F(TabDocument, EachCalendarGivenToATabComesWithANewLink) {
+    const TXMLATabType tab = Data().Tabs().ATab(0);
+    EXPECT_FALSE(TabOperations::SyncTabWith(tab, QString())) << "no calendar, none given";
+    EXPECT_FALSE(tab.Element().child("Calendar")) << "and nothing added to the tab";
+
+    ASSERT_TRUE(TabOperations::SyncTabWith(tab, QStringLiteral("https://dav/x/")));
+    const QString first = tab.CalendarLink();
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_FALSE(TabOperations::SyncTabWith(tab, QStringLiteral("https://dav/x/")));
+    EXPECT_EQ(tab.CalendarLink(), first) << "the same calendar keeps its link";
+
+    ASSERT_TRUE(TabOperations::SyncTabWith(tab, QString()));
+    EXPECT_EQ(tab.Calendar(), QString());
+    EXPECT_EQ(tab.CalendarLink(), QString());
+    ASSERT_TRUE(TabOperations::SyncTabWith(tab, QStringLiteral("https://dav/x/")));
+    EXPECT_NE(tab.CalendarLink(), first) << "given back, it is a new link";
+}
+
 TEST_F(TabDocument, ANewTabGoesLastWithItsTitleAndColourOne) {
     const TXMLATabType tab = TabOperations::AddTab(Data(), QStringLiteral("New Tab"));
     EXPECT_EQ(Titles(), (QStringList{"A", "B", "C", "New Tab"}));

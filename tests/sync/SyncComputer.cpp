@@ -55,7 +55,10 @@ void TSyncComputer::SetAccount(const TDavAccount& account) {
 TSyncComputer::TRun TSyncComputer::Sync(int allowedRemovals,
                                         const std::function<void()>& eachTurn) {
     TCalendarSync sync(*transport_, *files_, *state_, TClock::System(),
-                       {tab_, calendar_, syncCollection_, QStringLiteral("/snd/Beep.wav")});
+                       {.tab = tab_,
+                        .calendar = calendar_,
+                        .syncCollection = syncCollection_,
+                        .defaultSound = QStringLiteral("/snd/Beep.wav")});
     QSignalSpy finished(&sync, &TCalendarSync::finished);
     QSignalSpy held(&sync, &TCalendarSync::removalsHeld);
     QTimer user;
@@ -63,7 +66,7 @@ TSyncComputer::TRun TSyncComputer::Sync(int allowedRemovals,
         QObject::connect(&user, &QTimer::timeout, eachTurn);
         user.start(0);
     }
-    sync.Start(allowedRemovals);
+    sync.Start({.removalsHere = allowedRemovals});
     const bool ended = finished.count() > 0 || finished.wait(60000);
     TRun run;
     run.ok = ended && !sync.Failed();

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
         for (const TSyncEngine::TTabOutcome& outcome : engine.Outcomes()) {
             uploaded += outcome.counts.uploaded;
             downloaded += outcome.counts.downloaded;
-            held += outcome.heldRemovals;
+            held += outcome.heldRemovals + outcome.heldDeletions;
             if (!outcome.ok)
                 std::fprintf(stderr, "tab %d: %s\n", outcome.tab,
                              qPrintable(outcome.error.message));

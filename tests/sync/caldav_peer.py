@@ -7,6 +7,7 @@ Commands (CAL is a calendar's name under the user's home):
     mkcal CAL [COMPONENTS]     make a calendar (components: VTODO,VEVENT)
     calendars                  print each calendar's address and name, tab between
     add CAL UID SUMMARY        store a new task
+    addat CAL NAME UID SUMMARY store a new task at CAL/NAME
     put CAL UID < ICS          store this very text for the task
     set CAL UID NAME VALUE     set one property of the task (no If-Match)
     delete CAL UID             remove the task
@@ -63,6 +64,10 @@ def main():
     cal = calendar(client, root, user, args[0])
     if command == "add":
         cal.save_todo(ical=task_text(args[1], args[2]))
+    elif command == "addat":
+        # At an address of the peer's choosing, not one made from the UID.
+        caldav.Todo(client=client, url=cal.url.join(args[1]), data=task_text(args[2], args[3]),
+                    parent=cal).save()
     elif command == "put":
         cal.save_todo(ical=sys.stdin.read())
     elif command == "set":

@@ -292,6 +292,10 @@ void TOptionsForm::OkButtonClick() {
         hotKeyEdit_->setText(kNone);
     StoreControls();
     const bool syncChanged = syncPage_->Store();
+    // The account is never kept in memory alone: a crash before the end
+    // would leave the tabs naming calendars of an account no file holds.
+    if (syncChanged)
+        RunGuarded([this] { files_.SaveSyncSetup(); });
     // A hot key another program holds is reported; the settings stay
     // stored and the dialog closes all the same.
     RunGuarded([this] { applier_.ApplySettings(); });

@@ -1,6 +1,7 @@
 #include "ui/dialogs/SyncPage.h"
 
 #include "data/DataFiles.h"
+#include "data/TabOperations.h"
 #include "data/ValueForms.h"
 #include "sync/DavMakeCalendarJob.h"
 #include "sync/DavTransport.h"
@@ -41,6 +42,7 @@ struct TStoredAccount {
     QString user;
     QString certificate;
     int interval = TXMLSyncType::kDefaultInterval;
+    bool intervalStored = false; // as a positive number
     bool plainHttpAccepted = false;
 };
 
@@ -50,8 +52,10 @@ TStoredAccount StoredAccount(TDataFiles& files) {
                           PresentValue(sync, "Certificate")};
     int minutes = 0;
     if (ValueForms::TryParseInteger(PresentValue(sync, "Interval").toStdString(), minutes) &&
-        minutes > 0)
+        minutes > 0) {
         stored.interval = minutes;
+        stored.intervalStored = true;
+    }
     stored.plainHttpAccepted = PresentValue(sync, "PlainHttp") == QLatin1String("1");
     return stored;
 }
@@ -540,19 +544,16 @@ bool TSyncPage::Store() {
     const QString certificate = QString::fromLatin1(pinned_);
     store(certificate != stored.certificate,
           [&](const TXMLSyncType& sync) { sync.SetCertificate(certificate); });
-    store(interval_->value() != stored.interval,
+    // An account always has its interval as a number.
+    store(interval_->value() != stored.interval || (!server.isEmpty() && !stored.intervalStored),
           [&](const TXMLSyncType& sync) { sync.SetInterval(interval_->value()); });
     store(plainHttpAccepted_ != stored.plainHttpAccepted,
           [&](const TXMLSyncType& sync) { sync.SetPlainHttpAccepted(plainHttpAccepted_); });
 
     const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
-    for (int i = 0; i < tabs.Count() && size_t(i) < rows_.size(); ++i) {
-        const TXMLATabType tab = tabs.ATab(i);
-        if (StoredCalendar(tab) != rows_[size_t(i)].calendar) {
-            tab.SetCalendar(rows_[size_t(i)].calendar);
+    for (int i = 0; i < tabs.Count() && size_t(i) < rows_.size(); ++i)
+        if (TabOperations::SyncTabWith(tabs.ATab(i), rows_[size_t(i)].calendar))
             changed = true;
-        }
-    }
 
     const TSecretStore::TAccount account{server, user};
     const bool accountMoved = !(account == LoadedAccount());
