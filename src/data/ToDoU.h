@@ -93,10 +93,14 @@ public:
     int Color() const { return ReadInteger("Color"); }
     // The address of the calendar the tab is synced with; empty for none.
     QString Calendar() const { return ReadText("Calendar"); }
+    // The calendar's name on the server when it was chosen, so that the
+    // options name it before they have asked the server; empty: unknown.
+    QString CalendarName() const { return ReadText("CalendarName"); }
 
     void SetTitle(const QString& value) const { WriteText("Title", value); }
     void SetColor(int value) const { WriteInteger("Color", value); }
     void SetCalendar(const QString& value) const { WriteText("Calendar", value); }
+    void SetCalendarName(const QString& value) const { WriteText("CalendarName", value); }
 };
 
 class TXMLTabsType : public TXMLCollection<TXMLATabType> {

@@ -11,14 +11,17 @@
 #include "widgets/PlainLabel.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QUuid>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -60,6 +63,19 @@ QString StoredCalendar(const TXMLATabType& tab) {
     return PresentValue(tab.Element(), "Calendar");
 }
 
+QString StoredCalendarName(const TXMLATabType& tab) {
+    return PresentValue(tab.Element(), "CalendarName");
+}
+
+// A name a program made up for a calendar's address, such as the UUID
+// Tasklume gives the calendars it makes: no one reads it.
+bool IsGeneratedName(const QString& part) {
+    if (!QUuid::fromString(part).isNull())
+        return true;
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f-]{16,}$"));
+    return hex.match(part).hasMatch();
+}
+
 // A fingerprint in groups of four, so that a label can wrap it.
 QString GroupedFingerprint(const QByteArray& hex) {
     QStringList groups;
@@ -68,15 +84,8 @@ QString GroupedFingerprint(const QByteArray& hex) {
     return groups.join(QLatin1Char(' '));
 }
 
-// What the user sees of a calendar the server has not described yet: the
-// last part of its address.
-QString NameFromAddress(const QString& address) {
-    const QStringList parts = QUrl(address).path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    return parts.isEmpty() ? address : QUrl::fromPercentEncoding(parts.last().toUtf8());
-}
-
 QString CalendarName(const TDavCalendarInfo& calendar) {
-    return calendar.displayName.isEmpty() ? NameFromAddress(calendar.url.toString())
+    return calendar.displayName.isEmpty() ? TSyncPage::NameFromAddress(calendar.url.toString())
                                           : calendar.displayName;
 }
 
@@ -110,6 +119,21 @@ TSyncPage::TSyncPage(TDataFiles& files, TSecretStore& secrets, QWidget* parent)
 
 TSyncPage::~TSyncPage() {
     StopWork();
+}
+
+QString TSyncPage::ListName(const QString& tabTitle) {
+    return QStringLiteral("Calendar of the tab %1").arg(tabTitle);
+}
+
+QString TSyncPage::NameFromAddress(const QString& address) {
+    const QUrl url(address);
+    const QStringList parts = url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return address;
+    const QString last = QUrl::fromPercentEncoding(parts.last().toUtf8());
+    if (IsGeneratedName(last) && !url.host().isEmpty())
+        return QStringLiteral("Calendar on %1").arg(url.host());
+    return last;
 }
 
 void TSyncPage::CreateControls() {
@@ -194,6 +218,11 @@ void TSyncPage::CreateControls() {
 
 QWidget* TSyncPage::CreateTabList() {
     auto* scroll = Named(new QScrollArea, "TabCalendarsArea");
+    // The lists inside take the keyboard, one by one; the area only scrolls
+    // to the one that has it.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    NameControl(scroll, QStringLiteral("Calendars of the tabs"),
+                QStringLiteral("The calendar each tab is synced with"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -226,6 +255,9 @@ void TSyncPage::Load() {
     // the options open; the first connection finds out.
     passwordStored_ = !loadedServer_.isEmpty() && !loadedUser_.isEmpty();
     accountRemoved_ = false;
+    // Each showing starts from the sync's own word.
+    failureMended_ = false;
+    ShowLastSync();
     calendars_.clear();
     home_ = QUrl();
     transport_.reset();
@@ -249,6 +281,7 @@ void TSyncPage::RebuildTabRows() {
         const TXMLATabType tab = tabs.ATab(i);
         TTabRow& row = rows_[size_t(i)];
         row.calendar = StoredCalendar(tab);
+        row.calendarName = StoredCalendarName(tab);
         // Made inside the list from the start: a box made apart and moved in
         // later opened its list away from itself on an X server.
         QLabel* title = MakePlainLabel(tab.Title(), tabList_);
@@ -258,8 +291,9 @@ void TSyncPage::RebuildTabRows() {
         row.choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         row.choice->setMinimumContentsLength(8);
         // A title is the user's text: an ampersand in it is no mnemonic.
-        NameControl(row.choice, TabTitle(i),
-                    QStringLiteral("The calendar this tab is synced with"));
+        NameChoiceList(row.choice, ListName(TabTitle(i)),
+                       QStringLiteral("The calendar this tab is synced with"));
+        row.choice->installEventFilter(this);
         tabGrid_->addWidget(title, i, 0);
         tabGrid_->addWidget(row.choice, i, 1);
         connect(row.choice, &QComboBox::activated, this,
@@ -268,6 +302,28 @@ void TSyncPage::RebuildTabRows() {
     }
     // At least one whole row shows, never a row cut in half.
     tabArea_->setMinimumHeight(rows_.empty() ? 0 : rows_.front().choice->sizeHint().height());
+    OrderFocus();
+}
+
+// The lists are made at each showing, after the dialog's own buttons: the
+// Tab key reaches them where they stand, between finding the calendars and
+// removing the account.
+void TSyncPage::OrderFocus() {
+    setTabOrder(stop_, trust_);
+    QWidget* previous = trust_;
+    for (const TTabRow& row : rows_) {
+        setTabOrder(previous, row.choice);
+        previous = row.choice;
+    }
+    setTabOrder(previous, remove_);
+}
+
+bool TSyncPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* list = qobject_cast<QWidget*>(watched))
+            static_cast<QScrollArea*>(tabArea_)->ensureWidgetVisible(list);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TSyncPage::FillChoices(TTabRow& row) {
@@ -284,7 +340,9 @@ void TSyncPage::FillChoices(TTabRow& row) {
     // The tab's calendar before the server has been asked, or one it no
     // longer lists: kept until the user chooses another.
     if (!listed) {
-        box->addItem(NameFromAddress(row.calendar), row.calendar);
+        box->addItem(row.calendarName.isEmpty() ? NameFromAddress(row.calendar)
+                                                : row.calendarName,
+                     row.calendar);
         box->setItemData(box->count() - 1, row.calendar, Qt::ToolTipRole);
     }
     if (home_.isValid()) {
@@ -322,7 +380,25 @@ void TSyncPage::ChoiceActivated(size_t rowIndex) {
                 .arg(name, TabTitle(other)));
     }
     row.calendar = chosen;
+    const TDavCalendarInfo* found = FoundCalendar(chosen);
+    row.calendarName = found ? found->displayName : QString();
     box->setToolTip(row.calendar);
+}
+
+const TDavCalendarInfo* TSyncPage::FoundCalendar(const QString& address) const {
+    if (address.isEmpty())
+        return nullptr;
+    const auto found = std::find_if(calendars_.begin(), calendars_.end(),
+                                    [&](const auto& c) { return c.url.toString() == address; });
+    return found == calendars_.end() ? nullptr : &*found;
+}
+
+// The server's names replace the ones kept, which may be older or missing.
+void TSyncPage::LearnCalendarNames() {
+    for (TTabRow& row : rows_) {
+        if (const TDavCalendarInfo* found = FoundCalendar(row.calendar))
+            row.calendarName = found->displayName;
+    }
 }
 
 int TSyncPage::TabSyncedWith(const QString& calendar) const {
@@ -446,7 +522,15 @@ void TSyncPage::DiscoveryFinished() {
     calendars_ = job->Calendars();
     SortByName(calendars_);
     home_ = job->HomeSet();
+    LearnCalendarNames();
     FillAllChoices();
+    // The account works now, whatever the last sync met.
+    failureMended_ = true;
+    runSinceMend_ = false;
+    ShowLastSync();
+    // Next comes choosing the tabs' calendars.
+    if (window()->focusWidget() == find_ && !rows_.empty())
+        rows_.front().choice->setFocus(Qt::OtherFocusReason);
     const qsizetype found = calendars_.size();
     if (found == 0)
         ShowMessage(
@@ -481,6 +565,7 @@ void TSyncPage::MakeCalendar(size_t rowIndex) {
         calendars_.append(TDavCalendarInfo{job->Calendar(), title, {}, false, {}, {}});
         SortByName(calendars_);
         made.calendar = job->Calendar().toString();
+        made.calendarName = title;
         FillAllChoices();
         ShowMessage(QStringLiteral("The calendar \"%1\" was made on the server.").arg(title));
     });
@@ -489,12 +574,17 @@ void TSyncPage::MakeCalendar(size_t rowIndex) {
 }
 
 void TSyncPage::TrustCertificate() {
+    // The button goes; the keyboard goes on where the connection starts.
+    if (trust_->hasFocus())
+        find_->setFocus(Qt::OtherFocusReason);
     pinned_ = offered_;
     OfferCertificate({});
     FindCalendars();
 }
 
 void TSyncPage::RemoveAccount() {
+    if (!Confirm(kRemoveAccountQuestion))
+        return;
     StopWork();
     accountRemoved_ = true;
     server_->clear();
@@ -505,8 +595,10 @@ void TSyncPage::RemoveAccount() {
     calendars_.clear();
     home_ = QUrl();
     transport_.reset();
-    for (TTabRow& row : rows_)
+    for (TTabRow& row : rows_) {
         row.calendar.clear();
+        row.calendarName.clear();
+    }
     FillAllChoices();
     OfferCertificate({});
     ShowPasswordState();
@@ -548,10 +640,14 @@ bool TSyncPage::Store() {
     const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
     for (int i = 0; i < tabs.Count() && size_t(i) < rows_.size(); ++i) {
         const TXMLATabType tab = tabs.ATab(i);
-        if (StoredCalendar(tab) != rows_[size_t(i)].calendar) {
-            tab.SetCalendar(rows_[size_t(i)].calendar);
+        const TTabRow& row = rows_[size_t(i)];
+        if (StoredCalendar(tab) != row.calendar) {
+            tab.SetCalendar(row.calendar);
             changed = true;
         }
+        // The name only names the calendar here: the sync needs no new start.
+        if (StoredCalendarName(tab) != row.calendarName)
+            tab.SetCalendarName(row.calendarName);
     }
 
     const TSecretStore::TAccount account{server, user};
@@ -595,16 +691,13 @@ void TSyncPage::StopWork() {
 }
 
 void TSyncPage::ShowStatus(const TSyncStatus& status) {
-    QStringList lines;
-    if (status.lastSuccess.isValid())
-        lines << QStringLiteral("Last synced %1.")
-                     .arg(QLocale().toString(status.lastSuccess.toLocalTime(),
-                                             QLocale::ShortFormat));
-    if (!status.lastFailure.isEmpty())
-        lines << QStringLiteral("The last sync failed: %1").arg(status.lastFailure);
-    lastSync_->setText(lines.join(QLatin1Char('\n')));
-    lastSync_->setVisible(!lines.isEmpty());
-    RoomChanged();
+    status_ = status;
+    // A run that ends after the page's connection worked has the last word.
+    if (status.running)
+        runSinceMend_ = true;
+    else if (runSinceMend_)
+        failureMended_ = false;
+    ShowLastSync();
     // The sync's own word on the certificate holds until the next run says
     // otherwise; one found by the page's connection stays.
     const bool untrusted =
@@ -616,10 +709,31 @@ void TSyncPage::ShowStatus(const TSyncStatus& status) {
     offeredBySync_ = untrusted;
 }
 
+void TSyncPage::ShowLastSync() {
+    QStringList lines;
+    if (status_.lastSuccess.isValid())
+        lines << QStringLiteral("Last synced %1.")
+                     .arg(QLocale().toString(status_.lastSuccess.toLocalTime(),
+                                             QLocale::ShortFormat));
+    if (!status_.lastFailure.isEmpty() && !failureMended_)
+        lines << QStringLiteral("The last sync failed: %1").arg(status_.lastFailure);
+    lastSync_->setText(lines.join(QLatin1Char('\n')));
+    lastSync_->setVisible(!lines.isEmpty());
+    RoomChanged();
+}
+
+// While the page works, the keyboard waits on "Stop", where Space stops
+// it; afterwards it goes back where it was, never on to the next button
+// (which was "Remove account").
 void TSyncPage::SetBusy(const QString& message) {
     ShowMessage(message);
-    find_->setEnabled(false);
+    QWidget* focus = window()->focusWidget();
+    const bool focusHere = focus && isAncestorOf(focus);
+    focusBeforeWork_ = focusHere ? focus : nullptr;
     stop_->setEnabled(true);
+    if (focusHere)
+        stop_->setFocus(Qt::OtherFocusReason);
+    find_->setEnabled(false);
     for (const TTabRow& row : rows_)
         row.choice->setEnabled(false);
 }
@@ -627,9 +741,18 @@ void TSyncPage::SetBusy(const QString& message) {
 void TSyncPage::EndWork() {
     const bool busy = Busy();
     find_->setEnabled(!busy);
-    stop_->setEnabled(busy);
     for (const TTabRow& row : rows_)
         row.choice->setEnabled(!busy);
+    if (!busy && window()->focusWidget() == stop_) {
+        QWidget* back = focusBeforeWork_ && focusBeforeWork_->isEnabled() &&
+                                focusBeforeWork_->isVisible()
+                            ? focusBeforeWork_.data()
+                            : find_;
+        back->setFocus(Qt::OtherFocusReason);
+    }
+    if (!busy)
+        focusBeforeWork_ = nullptr;
+    stop_->setEnabled(busy);
 }
 
 void TSyncPage::ShowMessage(const QString& text) {
