@@ -3,8 +3,8 @@
 #include "widgets/KeyboardButton.h"
 
 #include <QAbstractItemView>
-#include <QAccessibleWidget>
 #include <QAbstractScrollArea>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -18,6 +18,7 @@ class QPushButton;
 class QSpinBox;
 class TDataFiles;
 class TDavTransport;
+class TXMLATabType;
 
 // The options' "Sync" page: the CalDAV account (server, user, password,
 // interval), finding its task calendars, and the calendar of each tab.
@@ -95,7 +96,11 @@ private:
     void FillAllChoices();
     void OrderFocus();
     const TDavCalendarInfo* FoundCalendar(const QString& address) const;
-    void LearnCalendarNames();
+    // The calendars the server lists now, in the order of their names.
+    void TakeCalendars(QList<TDavCalendarInfo> calendars);
+    // What the task file holds, read without adding what it lacks.
+    static QString StoredCalendar(const TXMLATabType& tab);
+    static QString StoredCalendarName(const TXMLATabType& tab);
     void ChoiceActivated(size_t rowIndex);
 
     void FindCalendars();
