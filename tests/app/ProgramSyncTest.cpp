@@ -3,9 +3,10 @@
 // from another device in the list, the question before many removals, and
 // a reminder that arrives by sync firing on time. Against a real Radicale,
 // with python3-caldav as the other device.
+#include "ProgramWindowsFixture.h"
+
 #include "../sync/RadicaleServer.h"
 #include "../sync/SyncComputer.h"
-#include "ProgramWindowsFixture.h"
 #include "data/DataU.h"
 #include "ui/dialogs/ReminderF.h"
 
@@ -29,10 +30,10 @@ protected:
     // Starts the program with the account set up and its first tab synced.
     void StartSynced(const std::vector<TaskSpec>& tasks = {{"written here"}}) {
         QByteArray configuration = QuietConfiguration();
-        configuration.replace("</Configuration>", "<Sync><Server>" +
-                                                      server.Root().toString().toUtf8() +
-                                                      "</Server><User>" + TRadicaleServer::kUser +
-                                                      "</User></Sync></Configuration>");
+        configuration.replace("</Configuration>",
+                              "<Sync><Server>" + server.Root().toString().toUtf8() +
+                                  "</Server><User>" + TRadicaleServer::kUser +
+                                  "</User></Sync></Configuration>");
         WriteConfiguration(configuration);
         QByteArray xml = TaskFile(tasks);
         xml.replace("<ATab><Title>General</Title><Color>1</Color>",
@@ -81,8 +82,7 @@ TEST_F(ProgramSync, ATaskFromAnotherDeviceShowsAfterSyncNowWithTheStatusLine) {
     RunPeer(server, {QStringLiteral("add"), QStringLiteral("work"), QStringLiteral("phone-1"),
                      QStringLiteral("<i>from the phone</i>")});
     SyncNowFromTheToolsMenu();
-    EXPECT_TRUE(Subjects().contains(QStringLiteral("<i>from the phone</i>")))
-        << Subjects().join(',').toStdString();
+    EXPECT_TRUE(Subjects().contains(QStringLiteral("<i>from the phone</i>"))) << Subjects().join(',').toStdString();
     EXPECT_TRUE(Status().lastFailure.isEmpty()) << Status().lastFailure.toStdString();
 }
 

@@ -1,14 +1,14 @@
 // The sync service: when runs happen, what the status says, how failures
 // are noticed and retried, and the question before many removals, against
 // a real Radicale with python3-caldav as the other device.
-#include "sync/SyncService.h"
-
 #include "RadicaleServer.h"
 #include "SyncComputer.h"
+
 #include "data/DataFiles.h"
 #include "data/DataU.h"
 #include "data/TabOperations.h"
 #include "data/TaskOperations.h"
+#include "sync/SyncService.h"
 #include "sync/TaskElement.h"
 #include "util/Clock.h"
 
@@ -150,7 +150,8 @@ protected:
                                   server.Root().toString().toUtf8() + "</Server><User>" +
                                   TRadicaleServer::kUser +
                                   "</User></Sync></Configuration><DefaultCategories/></Data>");
-        files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.path()), TClock::System());
+        files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.path()),
+                                             TClock::System());
         files->Configuration().LoadFromFile(files->Paths().Configuration);
         files->Tasks().LoadFromFile(files->Paths().Tasks);
         TSyncTimings timings;
@@ -337,8 +338,9 @@ TEST_F(SyncServiceWithRadicale, TheAnswerAboutRemovalsFollowsItsTabWhenAnEarlier
     QSignalSpy held(service.get(), &TSyncService::removalsHeld);
     service->SyncNow();
     ASSERT_TRUE(held.wait(20000));
-    TabOperations::RemoveTabWithTasks(
-        data, 0, [&](const TXMLToDoType& task) { RemoveTask(data.TaskData(), task); });
+    TabOperations::RemoveTabWithTasks(data, 0, [&](const TXMLToDoType& task) {
+        RemoveTask(data.TaskData(), task);
+    });
     ASSERT_EQ(TaskCount(), 12);
 
     service->AnswerRemovals(held.first().at(0).toString(), 12, true);
