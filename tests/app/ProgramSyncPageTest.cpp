@@ -1,5 +1,6 @@
 #include "../sync/RadicaleServer.h"
 #include "data/DataU.h"
+#include "support/ModalWindows.h"
 #include "support/ProgramFixture.h"
 #include "sync/SyncStatus.h"
 #include "ui/dialogs/OptionsF.h"
@@ -211,10 +212,15 @@ TEST_F(ProgramSyncPage, TheKeyboardAloneSetsUpTheAccountAndGoesDownThePageInOrde
         },
         [&](QWidget* modal) {
             ASSERT_EQ(modal, &Options());
-            ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
-            press(Qt::Key_Tab, Qt::ControlModifier);
-            press(Qt::Key_Tab, Qt::ControlModifier);
-            ASSERT_TRUE(Page().isVisible()) << "Ctrl+Tab twice: the Sync page";
+            ASSERT_TRUE(WaitForFocusIn(modal));
+            // Tab to the page tabs, Right twice to "Sync", Tab into the page.
+            for (int i = 0; i < 20 && focusName() != "qt_tabwidget_tabbar"; ++i)
+                press(Qt::Key_Tab);
+            ASSERT_EQ(focusName(), "qt_tabwidget_tabbar");
+            press(Qt::Key_Right);
+            press(Qt::Key_Right);
+            ASSERT_TRUE(Page().isVisible()) << "the Sync page";
+            press(Qt::Key_Tab);
             ASSERT_EQ(focusName(), "SyncServerEdit");
 
             QTest::keyClicks(focus(), server.Root().toString());
