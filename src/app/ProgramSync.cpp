@@ -13,10 +13,9 @@
 
 #include <QNetworkInformation>
 #include <QSystemTrayIcon>
+#include <algorithm>
 
 namespace {
-
-constexpr int kRefreshMs = 60 * 1000;
 
 QString DefaultSound(const TDataFiles& files) {
     return files.Paths().Folder + QStringLiteral("Beep.wav"); // as the task editor
@@ -28,7 +27,7 @@ TProgramSync::TProgramSync(TDataFiles& files, const TClock& clock, TPlatformServ
                            TProgramWindows& windows, TYellowList& notes)
     : files_(files), clock_(clock), services_(services), windows_(windows),
       service_(files, clock, DefaultSound(files)) {
-    refresh_.setInterval(kRefreshMs);
+    refresh_.setSingleShot(true);
     connect(&refresh_, &QTimer::timeout, this, &TProgramSync::ShowStatusLine);
     ConnectWindows(notes);
     FollowSecrets();
@@ -127,17 +126,34 @@ void TProgramSync::ShowStatus() {
 }
 
 // "Synced 2 min ago" ages without news from the service: only the line is
-// written again while it counts minutes.
+// written again, at the moments its minutes move on.
 void TProgramSync::ShowStatusLine() {
     const TSyncStatus& status = service_.Status();
-    windows_.Main().ShowSyncStatus(TSyncService::StatusLine(status, clock_.Now()));
-    const bool minutesShown = status.configured && status.lastFailure.isEmpty() &&
-                              status.lastSuccess.isValid() &&
-                              status.lastSuccess.secsTo(clock_.Now()) < 60 * 60;
-    if (minutesShown && !refresh_.isActive())
-        refresh_.start();
-    else if (!minutesShown)
+    const QDateTime now = clock_.Now();
+    windows_.Main().ShowSyncStatus(TSyncService::StatusLine(status, now));
+    const int wait = MsUntilStatusLineMoves(status, now);
+    if (wait >= 0)
+        refresh_.start(wait);
+    else
         refresh_.stop();
+}
+
+// The line rounds to the nearest minute: "just now" becomes "1 min ago" at
+// one minute, and each later count half a minute before the whole minute,
+// up to "Synced at" after 59 min 30 s. A timer that fires early only finds
+// the same line and waits the rest.
+int TProgramSync::MsUntilStatusLineMoves(const TSyncStatus& status, const QDateTime& now) {
+    constexpr qint64 kMinute = 60 * 1000;
+    constexpr qint64 kLastMove = 59 * kMinute + kMinute / 2;
+    if (!status.configured || !status.lastFailure.isEmpty() || !status.lastSuccess.isValid())
+        return -1;
+    const qint64 elapsed = std::max<qint64>(0, status.lastSuccess.msecsTo(now));
+    if (elapsed >= kLastMove)
+        return -1;
+    if (elapsed < kMinute)
+        return int(kMinute - elapsed);
+    const qint64 halves = (elapsed - kMinute / 2) / kMinute + 1;
+    return int(kMinute / 2 + halves * kMinute - elapsed);
 }
 
 void TProgramSync::Notice(const QString& summary, const QString& message) {

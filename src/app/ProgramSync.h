@@ -29,6 +29,9 @@ public:
     TSyncService& Service() { return service_; }
     // The account changed in the options: the sync starts over with it.
     void AccountChanged();
+    // How long the status line stays as it is at `now`; -1: until the
+    // status changes.
+    static int MsUntilStatusLineMoves(const TSyncStatus& status, const QDateTime& now);
 
 private:
     void ConnectWindows(TYellowList& notes);
@@ -52,6 +55,7 @@ private:
     TPlatformServices& services_;
     TProgramWindows& windows_;
     TSyncService service_;
-    // Keeps "Synced 2 min ago" true while the line shows minutes.
+    // Keeps "Synced 2 min ago" true while the line shows minutes: fires
+    // when the count moves on.
     QTimer refresh_;
 };

@@ -97,11 +97,15 @@ public:
     // the calendar belongs to the tab whose link it names, so a calendar
     // moved to another tab, or given back later, starts as a first sync.
     QString CalendarLink() const { return ReadText("CalendarLink"); }
+    // The calendar's name on the server when it was chosen, so that the
+    // options name it before they have asked the server; empty: unknown.
+    QString CalendarName() const { return ReadText("CalendarName"); }
 
     void SetTitle(const QString& value) const { WriteText("Title", value); }
     void SetColor(int value) const { WriteInteger("Color", value); }
     void SetCalendar(const QString& value) const { WriteText("Calendar", value); }
     void SetCalendarLink(const QString& value) const { WriteText("CalendarLink", value); }
+    void SetCalendarName(const QString& value) const { WriteText("CalendarName", value); }
 };
 
 class TXMLTabsType : public TXMLCollection<TXMLATabType> {

@@ -408,36 +408,41 @@ int TSyncService::RetryPauseMs(int failures, const TTimings& timings) {
 }
 
 QString TSyncService::FailureSummary(const TDavReply& error) {
+    // Sentences for the user, after "Sync failed: " in the status line and
+    // the notice; the status code stays in the options' full reason.
     switch (error.failure) {
     case TDavFailure::Network:
-        return QStringLiteral("server not reachable");
+        return QStringLiteral("The server cannot be reached");
     case TDavFailure::Timeout:
-        return QStringLiteral("the server did not answer in time");
+        return QStringLiteral("The server did not answer in time");
     case TDavFailure::TooLarge:
-        return QStringLiteral("an answer of the server was too large");
+        return QStringLiteral("The server sent an answer too large to read");
     case TDavFailure::UntrustedCertificate:
-        return QStringLiteral("the server's certificate is not trusted");
+        return QStringLiteral("This computer does not trust the server's certificate");
     case TDavFailure::InsecureAddress:
-        return QStringLiteral("the password would travel readable over plain HTTP");
+        return QStringLiteral("The password would travel readable over plain HTTP");
     case TDavFailure::Refused:
-        return QStringLiteral("the server sent Tasklume to an address it does not follow");
+        return QStringLiteral("The server sent Tasklume to an address it does not follow");
     case TDavFailure::BadAnswer:
     case TDavFailure::None:
         break;
     }
     switch (error.status) {
     case 0:
-        return error.message;
+        return error.message; // a failure on this computer, such as a full disk
     case 401:
-        return QStringLiteral("wrong user name or password");
+        return QStringLiteral("The server refused the password");
     case 403:
-        return QStringLiteral("the server refused access");
+        return QStringLiteral("The server refused access to the calendar");
     case 404:
-        return QStringLiteral("the calendar is not on the server");
+    case 410:
+        return QStringLiteral("The calendar is no longer on the server");
     default:
         if (error.failure == TDavFailure::BadAnswer)
-            return QStringLiteral("the server's answer could not be read");
-        return QStringLiteral("the server answered with error %1").arg(error.status);
+            return QStringLiteral("The server's answer could not be read");
+        if (error.status >= 500)
+            return QStringLiteral("The server reported a problem of its own");
+        return QStringLiteral("The server reported a problem");
     }
 }
 
@@ -448,11 +453,13 @@ QString TSyncService::StatusLine(const TSyncStatus& status, const QDateTime& now
         return QStringLiteral("Sync failed: %1").arg(status.failureSummary);
     if (!status.lastSuccess.isValid())
         return status.running ? QStringLiteral("Syncing...") : QStringLiteral("Not synced yet");
+    // Minutes as a person reads them off a clock: 2 min 51 s is 3 min.
     const qint64 seconds = status.lastSuccess.secsTo(now);
+    const qint64 minutes = (seconds + 30) / 60;
     if (seconds < 60)
         return QStringLiteral("Synced just now");
-    if (seconds < 60 * 60)
-        return QStringLiteral("Synced %1 min ago").arg(seconds / 60);
+    if (minutes < 60)
+        return QStringLiteral("Synced %1 min ago").arg(minutes);
     const QLocale locale;
     if (status.lastSuccess.date() == now.date())
         return QStringLiteral("Synced at %1")

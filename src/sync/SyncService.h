@@ -72,10 +72,12 @@ public:
     void AnswerDeletions(const QString& calendar, int count, bool remove);
 
     const TSyncStatus& Status() const { return status_; }
-    // A line for the tray's tooltip and the main window: "Synced 2 min ago",
-    // "Sync failed: server not reachable"; empty without an account.
+    // A line for the tray's tooltip and the main window: "Synced 2 min ago"
+    // (to the nearest minute), "Sync failed: The server cannot be reached";
+    // empty without an account.
     static QString StatusLine(const TSyncStatus& status, const QDateTime& now);
-    // The few words that say why a run failed.
+    // Why a run failed, in a short sentence for the user and without
+    // status codes: "The server refused the password".
     static QString FailureSummary(const TDavReply& error);
     // The pause before the next try after `failures` failed runs in a row.
     static int RetryPauseMs(int failures, const TTimings& timings);

@@ -1,7 +1,10 @@
 #include "widgets/AccessibleNames.h"
 
+#include "widgets/KeyboardButton.h"
+
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +35,45 @@ void NameScrollBars(QAbstractScrollArea* area, const QString& name) {
     area->horizontalScrollBar()->setAccessibleDescription(
         QStringLiteral("Scrolls %1 to the left and right").arg(name));
 }
+
+// Marks the combo boxes named by NameChoiceList.
+constexpr const char* kNamedChoiceList = "tasklumeNamedChoiceList";
+
+// A list named by its purpose: read by its own name, with its choice as
+// value, and opened or closed by its actions as Qt's own combo box is.
+class TAccessibleChoiceList final : public QAccessibleWidget {
+public:
+    explicit TAccessibleChoiceList(QComboBox* list)
+        : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return List()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(List()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == List()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()};
+    }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction() && action != pressAction())
+            return;
+        if (List()->view()->isVisible())
+            List()->hidePopup();
+        else
+            List()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QComboBox* List() const { return static_cast<QComboBox*>(widget()); }
+};
 
 } // namespace
 
@@ -64,4 +106,21 @@ void NameToolbarExtension(QToolBar* toolbar) {
     if (auto* more = toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
         NameControl(more, QStringLiteral("More buttons"),
                     QStringLiteral("Shows the buttons the toolbar has no room for"));
+}
+
+void NameChoiceList(QComboBox* list, const QString& name, const QString& description) {
+    InstallAccessibleControls();
+    list->setProperty(kNamedChoiceList, true);
+    NameControl(list, name, description);
+    // An interface Qt made before the mark would keep reading the choice.
+    QAccessibleInterface* earlier = QAccessible::queryAccessibleInterface(list);
+    if (earlier && !dynamic_cast<TAccessibleChoiceList*>(earlier))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(earlier));
+}
+
+QAccessibleInterface* AccessibleChoiceList(QWidget* widget) {
+    auto* list = qobject_cast<QComboBox*>(widget);
+    if (!list || list->isEditable() || !list->property(kNamedChoiceList).toBool())
+        return nullptr;
+    return new TAccessibleChoiceList(list);
 }

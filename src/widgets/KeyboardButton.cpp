@@ -105,6 +105,8 @@ QAccessibleInterface* MakeAccessible(const QString& className, QObject* object) 
     auto* widget = static_cast<QWidget*>(object);
     if (TKeyboardButton* button = TKeyboardButton::Of(widget))
         return new TAccessibleKeyboardButton(widget, button);
+    if (className == QLatin1String("QComboBox"))
+        return AccessibleChoiceList(widget);
     if (className == QLatin1String("QWidget") && IsPlainWindow(widget))
         return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;

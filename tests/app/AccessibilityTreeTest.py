@@ -10,6 +10,8 @@ windows and menus and walks their whole accessibility tree over AT-SPI. A
 control a user works with or reads (button, field, list, cell, tab, menu
 entry...) whose name says nothing (empty, blanks or punctuation only) is
 reported with its role and its path from the window; then the test fails.
+The options' "Sync" page is walked as well, and each tab's calendar list
+must be read as "Calendar of the tab <title>", not by its current choice.
 It also chooses a tab as assistive technology does, with the page tab's own
 action (and through the strip's selection interface where the toolkit
 offers one), and fails unless the list shows that tab's tasks and the
@@ -157,6 +159,7 @@ def stop(process, timeout=10):
 # A task file with what a screen reader must cope with: a reminder that
 # has come due, a finished task, an overdue one, one without a subject, and
 # a tab without a title.
+TAB_TITLES = ("General", "Work", "Personal", "Untitled tab")
 EXTRA_TASKS = (
     "<ToDo><Tab>0</Tab><Completed>0</Completed><Subject>Call the plumber</Subject>"
     "<UseDueDate>0</UseDueDate><DueDate>0</DueDate><Priority>2</Priority>"
@@ -504,6 +507,39 @@ def choose_tabs(reader, main):
                     lambda: rows() == 0, 15)
 
 
+def walk_options(reader, walk, main):
+    """Walks the options on their first page and on the "Sync" page, chosen
+    with the page tab's action, where every tab's calendar list must be
+    named after its tab."""
+    reader.menu_command(main, "File", "Options...")
+    dialog = reader.window("Options")
+    walk.window(dialog)
+    reader.press(reader.find(dialog, "page tab", "Sync"))
+
+    def sync_page_shown():
+        try:
+            return reader.showing(reader.find(dialog, "push button", "Find Calendars"))
+        except LookupError:
+            return False
+    reader.wait_for('the "Sync" page of the options', sync_page_shown, 15)
+    walk.window(dialog, "Options, Sync page")
+    lists = []
+    pending = [dialog]
+    while pending:
+        accessible = pending.pop(0)
+        if accessible.getRoleName() == "combo box" and reader.showing(accessible):
+            lists.append(accessible.name or "")
+        pending.extend(c for c in (accessible.getChildAtIndex(i)
+                                   for i in range(accessible.childCount)) if c)
+    expected = [f"Calendar of the tab {title}" for title in TAB_TITLES]
+    if lists != expected:
+        raise RuntimeError('the calendar lists of the "Sync" page are not each named after '
+                           f"their tab: {lists}, expected {expected}")
+    print(f"The Sync page's calendar lists are named: {lists}")
+    reader.press(reader.find(dialog, "push button", "Cancel"))
+    reader.wait_until_hidden(dialog)
+
+
 def stored_last_tab(program):
     with open(os.path.join(program.folder, "Data.xml"), encoding="utf-8") as file:
         settings = file.read()
@@ -552,7 +588,7 @@ def tour(reader, walk, pid, tray):
         reader.press(reader.find(dialog, *close))
         reader.wait_until_hidden(dialog)
 
-    walk_dialog(("File", "Options..."), "Options", ("push button", "Cancel"))
+    walk_options(reader, walk, main)
     walk_dialog(("Help", "About Tasklume"), "About", ("push button", "OK"))
     walk_dialog(("Help", "Welcome Screen"), "Welcome", ("link", "Start Using Now!"))
 

@@ -1,5 +1,6 @@
 #include "../sync/RadicaleServer.h"
 #include "data/DataU.h"
+#include "support/ModalWindows.h"
 #include "support/ProgramFixture.h"
 #include "sync/SyncStatus.h"
 #include "ui/dialogs/OptionsF.h"
@@ -12,8 +13,10 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -122,6 +125,7 @@ TEST_F(ProgramSyncPage, OkKeepsTheAccountAndTheTabsCalendarInTheFilesAndNeverThe
     EXPECT_TRUE(
         folder.Read("Tasks.xml")
             .contains("<Calendar>" + server.CalendarUrl("chores").toEncoded() + "</Calendar>"));
+    EXPECT_TRUE(folder.Read("Tasks.xml").contains("<CalendarName>chores</CalendarName>"));
     EXPECT_EQ(FilesHolding(TRadicaleServer::kPassword), QStringList());
     EXPECT_EQ(FilesHolding(QByteArray(TRadicaleServer::kPassword).toBase64()), QStringList());
 
@@ -129,7 +133,7 @@ TEST_F(ProgramSyncPage, OkKeepsTheAccountAndTheTabsCalendarInTheFilesAndNeverThe
     InSyncPage([&] {
         EXPECT_EQ(Control<QLineEdit>("SyncPasswordEdit")->text(), "");
         EXPECT_EQ(Control<QComboBox>("TabCalendarCombo0")->currentText(), "chores")
-            << "named after the address until the server is asked";
+            << "by the name kept beside the address, before the server is asked";
         Type("SyncUserEdit", "somebody");
         Click("CancelButton");
     });
@@ -201,6 +205,7 @@ TEST_F(ProgramSyncPage, RemovingTheAccountKeepsEveryTask) {
         Click("OkButton");
     });
     InSyncPage([&] {
+        boxes.Queue(TMessageBoxes::Answer::Yes);
         Click("RemoveAccountButton");
         Click("OkButton");
     });
@@ -213,6 +218,99 @@ TEST_F(ProgramSyncPage, RemovingTheAccountKeepsEveryTask) {
     EXPECT_EQ(tasks.Tabs().ATab(0).Calendar(), "");
     EXPECT_EQ(files->Settings().Sync().Server(), "");
     EXPECT_EQ(Main().TaskList()->Model()->rowCount(), 1) << "the first tab still shows its task";
+}
+
+// A keyboard user from the main window to the chosen calendar and back,
+// without the mouse: the Tab key goes down the page as it reads, and
+// "Remove account" asks before it clears anything.
+TEST_F(ProgramSyncPage, TheKeyboardAloneSetsUpTheAccountAndGoesDownThePageInOrder) {
+    Make();
+    const auto focus = [] {
+        return QApplication::focusWidget();
+    };
+    const auto focusName = [&] {
+        return focus() ? focus()->objectName().toStdString() : std::string("none");
+    };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        ASSERT_NE(focus(), nullptr);
+        QTest::keyClick(focus(), key, modifiers);
+    };
+    const bool answered = AnswerModal(
+        [&] {
+            QTest::keyClick(&Main(), Qt::Key_F, Qt::AltModifier);
+            QWidget* file = QApplication::activePopupWidget();
+            ASSERT_NE(file, nullptr) << "Alt+F opens the File menu";
+            QTest::keyClick(file, Qt::Key_O); // Options...
+        },
+        [&](QWidget* modal) {
+            ASSERT_EQ(modal, &Options());
+            ASSERT_TRUE(WaitForFocusIn(modal));
+            // Tab to the page tabs, Right twice to "Sync", Tab into the page.
+            for (int i = 0; i < 20 && focusName() != "qt_tabwidget_tabbar"; ++i)
+                press(Qt::Key_Tab);
+            ASSERT_EQ(focusName(), "qt_tabwidget_tabbar");
+            press(Qt::Key_Right);
+            press(Qt::Key_Right);
+            ASSERT_TRUE(Page().isVisible()) << "the Sync page";
+            press(Qt::Key_Tab);
+            ASSERT_EQ(focusName(), "SyncServerEdit");
+
+            QTest::keyClicks(focus(), server.Root().toString());
+            press(Qt::Key_Tab);
+            ASSERT_EQ(focusName(), "SyncUserEdit");
+            QTest::keyClicks(focus(), TRadicaleServer::kUser);
+            press(Qt::Key_Tab);
+            ASSERT_EQ(focusName(), "SyncPasswordEdit");
+            QTest::keyClicks(focus(), TRadicaleServer::kPassword);
+            press(Qt::Key_Tab);
+            ASSERT_EQ(focus(), Control<QSpinBox>("SyncIntervalEdit")) << focusName();
+            press(Qt::Key_Tab);
+            ASSERT_EQ(focusName(), "FindCalendarsButton");
+            press(Qt::Key_Space);
+            WaitUntilIdle();
+            EXPECT_EQ(focusName(), "TabCalendarCombo0") << "on to choosing the calendars";
+
+            auto* first = Control<QComboBox>("TabCalendarCombo0");
+            press(Qt::Key_Down);
+            EXPECT_EQ(first->currentText(), "chores");
+
+            // Down the page from its first field, as the Tab key goes.
+            press(Qt::Key_S, Qt::AltModifier);
+            ASSERT_EQ(focusName(), "SyncServerEdit") << "Alt+S: the server";
+            std::vector<std::string> order{focusName()};
+            for (int i = 0; i < 9; ++i) {
+                press(Qt::Key_Tab);
+                order.push_back(focusName());
+            }
+            EXPECT_EQ(order, (std::vector<std::string>{"SyncServerEdit", "SyncUserEdit",
+                                                       "SyncPasswordEdit", "SyncIntervalEdit",
+                                                       "FindCalendarsButton", "TabCalendarCombo0",
+                                                       "TabCalendarCombo1", "RemoveAccountButton",
+                                                       "OkButton", "CancelButton"}));
+            // Back up with Shift+Tab to "Remove account".
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+            ASSERT_EQ(focusName(), "RemoveAccountButton");
+
+            boxes.Queue(TMessageBoxes::Answer::No);
+            press(Qt::Key_Space);
+            ASSERT_EQ(boxes.shown().size(), 1) << "asks first";
+            EXPECT_EQ(boxes.shown().first().caption, "Confirm");
+            EXPECT_EQ(boxes.shown().first().text, TSyncPage::kRemoveAccountQuestion);
+            EXPECT_EQ(Control<QLineEdit>("SyncServerEdit")->text(), server.Root().toString());
+            EXPECT_EQ(Control<QLineEdit>("SyncUserEdit")->text(), TRadicaleServer::kUser);
+            EXPECT_EQ(first->currentText(), "chores") << "No leaves everything";
+
+            boxes.Queue(TMessageBoxes::Answer::Yes);
+            press(Qt::Key_Space);
+            ASSERT_EQ(boxes.shown().size(), 2);
+            EXPECT_EQ(Control<QLineEdit>("SyncServerEdit")->text(), "");
+            EXPECT_EQ(Control<QLineEdit>("SyncUserEdit")->text(), "");
+            EXPECT_EQ(first->currentText(), TSyncPage::kNotSynced);
+            press(Qt::Key_Escape);
+        });
+    ASSERT_TRUE(answered) << "the options opened from the File menu";
+    EXPECT_EQ(changes->size(), 0) << "Esc changes nothing";
 }
 
 } // namespace

@@ -10,8 +10,11 @@
 #include "data/DataU.h"
 #include "ui/dialogs/ReminderF.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -81,6 +84,77 @@ TEST_F(ProgramSync, ATaskFromAnotherDeviceShowsAfterSyncNowWithTheStatusLine) {
     SyncNowFromTheToolsMenu();
     EXPECT_TRUE(Subjects().contains(QStringLiteral("<i>from the phone</i>"))) << Subjects().join(',').toStdString();
     EXPECT_TRUE(Status().lastFailure.isEmpty()) << Status().lastFailure.toStdString();
+}
+
+// "&Sync Now": S opens no other entry of the Tools menu or the tray menu,
+// and runs the sync from either, by keyboard.
+TEST_F(ProgramSync, SyncNowHasItsOwnLetterInTheToolsAndTrayMenus) {
+    StartSynced();
+    const TMainActions& actions = *Main().Actions();
+    QMenu* tools = nullptr;
+    for (QAction* menu : actions.TheMenu->actions())
+        if (menu->text() == QLatin1String("&Tools"))
+            tools = menu->menu();
+    ASSERT_NE(tools, nullptr);
+    for (QMenu* menu : {tools, actions.MainPopupMenu}) {
+        QStringList others;
+        for (const QAction* action : menu->actions()) {
+            const qsizetype mark = action->text().indexOf(QLatin1Char('&'));
+            if (action->isVisible() && mark >= 0 && mark + 1 < action->text().size() &&
+                action->text()[mark + 1].toUpper() == QLatin1Char('S'))
+                others << action->text();
+        }
+        EXPECT_EQ(others.size(), 1) << others.join(',').toStdString();
+        EXPECT_EQ(QKeySequence::mnemonic(others.value(0)), QKeySequence(Qt::ALT | Qt::Key_S));
+    }
+
+    QSignalSpy fromTools(actions.SyncNowTBX, &QAction::triggered);
+    // Alt+F, then left past Help to Tools ("&Tasks" takes T first).
+    QTest::keyClick(&Main(), Qt::Key_F, Qt::AltModifier);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Left);
+    }
+    ASSERT_EQ(QApplication::activePopupWidget(), tools);
+    QTest::keyClick(tools, Qt::Key_S);
+    EXPECT_EQ(fromTools.size(), 1);
+
+    QSignalSpy fromTray(actions.SyncNowItem, &QAction::triggered);
+    actions.MainPopupMenu->popup(Main().geometry().center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(actions.MainPopupMenu));
+    QTest::keyClick(actions.MainPopupMenu, Qt::Key_S);
+    EXPECT_EQ(fromTray.size(), 1);
+    EXPECT_FALSE(actions.MainPopupMenu->isVisible());
+}
+
+// The line under the task area is written again just when it would read
+// otherwise: at one minute, then where the rounding moves (every half
+// minute past the whole), until it says the time.
+TEST(ProgramSyncStatusLine, IsWrittenAgainWhenItsMinutesMoveOn) {
+    TSyncStatus status;
+    status.configured = true;
+    status.lastSuccess = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
+    const std::pair<int, int> cases[] = {
+        {0, 60000},        {1500, 58500},       {59999, 1},
+        {60000, 30000},    {89000, 1000},       {90000, 60000},
+        {171000, 39000},   {59 * 60000, 30000}, {59 * 60000 + 30000, -1},
+        {2 * 3600000, -1},
+    };
+    for (const auto& [elapsed, wait] : cases) {
+        const QDateTime now = status.lastSuccess.addMSecs(elapsed);
+        EXPECT_EQ(TProgramSync::MsUntilStatusLineMoves(status, now), wait) << elapsed;
+        if (wait <= 0)
+            continue;
+        const QString line = TSyncService::StatusLine(status, now);
+        EXPECT_EQ(TSyncService::StatusLine(status, now.addMSecs(wait - 1)), line)
+            << elapsed << ": true until then";
+        EXPECT_NE(TSyncService::StatusLine(status, now.addMSecs(wait)), line)
+            << elapsed << ": and no longer";
+    }
+    TSyncStatus failed = status;
+    failed.lastFailure = QStringLiteral("The server refused the password");
+    EXPECT_EQ(TProgramSync::MsUntilStatusLineMoves(failed, status.lastSuccess), -1);
+    EXPECT_EQ(TProgramSync::MsUntilStatusLineMoves(TSyncStatus{}, status.lastSuccess), -1);
 }
 
 TEST_F(ProgramSync, WithoutAnAccountTheMenusShowNoSyncAndNoStatusLine) {

@@ -13,6 +13,7 @@
 #include "util/Clock.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,8 +46,8 @@ TEST(SyncStatusLine, SaysWhenTheLastSyncWasOrWhyItFailed) {
         {"never yet", Status(true, ""), "Not synced yet"},
         {"seconds ago", Status(true, "2026-12-16T14:29:31"), "Synced just now"},
         {"minutes ago", Status(true, "2026-12-16T14:28:00"), "Synced 2 min ago"},
-        {"a failure wins", Status(true, "2026-12-16T14:28:00", "server not reachable"),
-         "Sync failed: server not reachable"},
+        {"a failure wins", Status(true, "2026-12-16T14:28:00", "The server cannot be reached"),
+         "Sync failed: The server cannot be reached"},
     };
     for (const TStatusCase& c : cases)
         EXPECT_EQ(TSyncService::StatusLine(c.status, now), QString::fromLatin1(c.line)) << c.name;
@@ -54,6 +55,35 @@ TEST(SyncStatusLine, SaysWhenTheLastSyncWasOrWhyItFailed) {
     EXPECT_TRUE(earlier.startsWith(QStringLiteral("Synced at "))) << earlier.toStdString();
     const QString yesterday = TSyncService::StatusLine(Status(true, "2026-12-15T09:05:00"), now);
     EXPECT_TRUE(yesterday.startsWith(QStringLiteral("Synced on "))) << yesterday.toStdString();
+}
+
+// Minutes as a clock is read: to the nearest one, never the minutes begun.
+TEST(SyncStatusLine, RoundsTheMinutesToTheNearest) {
+    const QDateTime synced =
+        QDateTime::fromString(QStringLiteral("2026-12-16T14:00:00"), Qt::ISODate);
+    const std::pair<int, const char*> cases[] = {
+        {0, "Synced just now"},
+        {29, "Synced just now"},
+        {59, "Synced just now"},
+        {60, "Synced 1 min ago"},
+        {89, "Synced 1 min ago"},
+        {90, "Synced 2 min ago"},
+        {2 * 60 + 51, "Synced 3 min ago"},
+        {3 * 60 + 29, "Synced 3 min ago"},
+        {3 * 60 + 30, "Synced 4 min ago"},
+        {59 * 60 + 29, "Synced 59 min ago"},
+        {59 * 60 + 30, "Synced at "},
+        {2 * 60 * 60, "Synced at "},
+    };
+    TSyncStatus status;
+    status.configured = true;
+    status.lastSuccess = synced;
+    for (const auto& [seconds, line] : cases) {
+        const QString shown = TSyncService::StatusLine(status, synced.addSecs(seconds));
+        EXPECT_TRUE(shown == QLatin1String(line) ||
+                    (QByteArray(line).endsWith(' ') && shown.startsWith(QLatin1String(line))))
+            << seconds << " s: " << shown.toStdString();
+    }
 }
 
 TEST(SyncRetryPause, DoublesAfterEachFailureUpToTheLongest) {
@@ -64,22 +94,45 @@ TEST(SyncRetryPause, DoublesAfterEachFailureUpToTheLongest) {
         EXPECT_EQ(TSyncService::RetryPauseMs(failures, timings), pause) << failures;
 }
 
-TEST(SyncFailureSummary, NamesTheReasonInAFewWords) {
-    const auto summary = [](TDavFailure failure, int status, const char* message = "") {
-        TDavReply reply;
-        reply.failure = failure;
-        reply.status = status;
-        reply.message = QString::fromLatin1(message);
-        return TSyncService::FailureSummary(reply).toStdString();
+// What the user reads after "Sync failed: ", in the status line and in the
+// notice: a sentence, never a status code.
+TEST(SyncFailureSummary, SaysWhatWentWrongInASentenceForTheUser) {
+    struct TCase {
+        TDavFailure failure;
+        int status;
+        const char* message;
+        const char* summary;
     };
-    EXPECT_EQ(summary(TDavFailure::Network, 0), "server not reachable");
-    EXPECT_EQ(summary(TDavFailure::None, 401), "wrong user name or password");
-    EXPECT_EQ(summary(TDavFailure::None, 500), "the server answered with error 500");
-    EXPECT_EQ(summary(TDavFailure::UntrustedCertificate, 0),
-              "the server's certificate is not trusted");
-    // A failure here, such as a full disk, says itself.
-    EXPECT_EQ(summary(TDavFailure::BadAnswer, 0, "Cannot write Sync.xml: disk full."),
-              "Cannot write Sync.xml: disk full.");
+    const TCase cases[] = {
+        {TDavFailure::Network, 0, "", "The server cannot be reached"},
+        {TDavFailure::Timeout, 0, "", "The server did not answer in time"},
+        {TDavFailure::TooLarge, 0, "", "The server sent an answer too large to read"},
+        {TDavFailure::UntrustedCertificate, 0, "",
+         "This computer does not trust the server's certificate"},
+        {TDavFailure::InsecureAddress, 0, "", "The password would travel readable over plain HTTP"},
+        {TDavFailure::Refused, 0, "", "The server sent Tasklume to an address it does not follow"},
+        {TDavFailure::None, 401, "", "The server refused the password"},
+        {TDavFailure::None, 403, "", "The server refused access to the calendar"},
+        {TDavFailure::None, 404, "", "The calendar is no longer on the server"},
+        {TDavFailure::None, 410, "", "The calendar is no longer on the server"},
+        {TDavFailure::None, 409, "", "The server reported a problem"},
+        {TDavFailure::None, 500, "", "The server reported a problem of its own"},
+        {TDavFailure::None, 503, "", "The server reported a problem of its own"},
+        {TDavFailure::BadAnswer, 207, "", "The server's answer could not be read"},
+        // A failure here, such as a full disk, says itself.
+        {TDavFailure::BadAnswer, 0, "Cannot write Sync.xml: disk full.",
+         "Cannot write Sync.xml: disk full."},
+    };
+    for (const TCase& c : cases) {
+        TDavReply reply;
+        reply.failure = c.failure;
+        reply.status = c.status;
+        reply.message = QString::fromLatin1(c.message);
+        const QString summary = TSyncService::FailureSummary(reply);
+        EXPECT_EQ(summary, QString::fromLatin1(c.summary)) << c.status;
+        EXPECT_FALSE(summary.contains(QRegularExpression(QStringLiteral("\\b[1-5][0-9][0-9]\\b"))))
+            << summary.toStdString();
+    }
 }
 
 // ---- runs against a real server --------------------------------------------
@@ -192,9 +245,9 @@ TEST_F(SyncServiceWithRadicale, AFailingServerIsNoticedOnceAndTriedAgainUntilItW
         },
         20000));
     ASSERT_EQ(noticed.size(), 1);
-    EXPECT_EQ(noticed.first().first().toString(), QStringLiteral("server not reachable"));
+    EXPECT_EQ(noticed.first().first().toString(), QStringLiteral("The server cannot be reached"));
     EXPECT_EQ(TSyncService::StatusLine(service->Status(), QDateTime::currentDateTime()),
-              QStringLiteral("Sync failed: server not reachable"));
+              QStringLiteral("Sync failed: The server cannot be reached"));
 
     ASSERT_TRUE(server.Restart());
     ASSERT_TRUE(QTest::qWaitFor([&] { return service->Status().lastSuccess.isValid(); }, 30000));

@@ -3,7 +3,6 @@
 #include "data/DataFiles.h"
 #include "data/TabOperations.h"
 #include "data/ValueForms.h"
-#include "sync/DavMakeCalendarJob.h"
 #include "sync/DavTransport.h"
 #include "sync/SyncStatus.h"
 #include "ui/common/MessageBoxes.h"
@@ -13,20 +12,16 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
 
-constexpr int kAddressRole = Qt::UserRole;
-constexpr int kNewCalendarRole = Qt::UserRole + 1;
 constexpr int kMaxIntervalMinutes = 24 * 60;
 
 // What the files hold, read without adding the elements they lack, as the
@@ -60,35 +55,12 @@ TStoredAccount StoredAccount(TDataFiles& files) {
     return stored;
 }
 
-QString StoredCalendar(const TXMLATabType& tab) {
-    return PresentValue(tab.Element(), "Calendar");
-}
-
 // A fingerprint in groups of four, so that a label can wrap it.
 QString GroupedFingerprint(const QByteArray& hex) {
     QStringList groups;
     for (qsizetype at = 0; at < hex.size(); at += 4)
         groups << QString::fromLatin1(hex.mid(at, 4)).toUpper();
     return groups.join(QLatin1Char(' '));
-}
-
-// What the user sees of a calendar the server has not described yet: the
-// last part of its address.
-QString NameFromAddress(const QString& address) {
-    const QStringList parts = QUrl(address).path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    return parts.isEmpty() ? address : QUrl::fromPercentEncoding(parts.last().toUtf8());
-}
-
-QString CalendarName(const TDavCalendarInfo& calendar) {
-    return calendar.displayName.isEmpty() ? NameFromAddress(calendar.url.toString())
-                                          : calendar.displayName;
-}
-
-// In the order of their names, whatever order the server lists them in.
-void SortByName(QList<TDavCalendarInfo>& calendars) {
-    std::stable_sort(calendars.begin(), calendars.end(), [](const auto& a, const auto& b) {
-        return QString::localeAwareCompare(CalendarName(a), CalendarName(b)) < 0;
-    });
 }
 
 QLabel* WrappedLabel(const char* name) {
@@ -114,6 +86,14 @@ TSyncPage::TSyncPage(TDataFiles& files, TSecretStore& secrets, QWidget* parent)
 
 TSyncPage::~TSyncPage() {
     StopWork();
+}
+
+QString TSyncPage::StoredCalendar(const TXMLATabType& tab) {
+    return PresentValue(tab.Element(), "Calendar");
+}
+
+QString TSyncPage::StoredCalendarName(const TXMLATabType& tab) {
+    return PresentValue(tab.Element(), "CalendarName");
 }
 
 void TSyncPage::CreateControls() {
@@ -196,25 +176,6 @@ void TSyncPage::CreateControls() {
     EndWork();
 }
 
-QWidget* TSyncPage::CreateTabList() {
-    auto* scroll = Named(new QScrollArea, "TabCalendarsArea");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tabList_ = new QWidget;
-    tabList_->setObjectName(QStringLiteral("TabCalendars"));
-    tabGrid_ = new QGridLayout(tabList_);
-    tabGrid_->setContentsMargins(0, 0, 0, 0);
-    tabGrid_->setVerticalSpacing(2);
-    tabGrid_->setColumnStretch(1, 1);
-    scroll->setWidget(tabList_);
-    // The page's own background shows through, as around the other fields.
-    scroll->viewport()->setAutoFillBackground(false);
-    tabList_->setAutoFillBackground(false);
-    tabArea_ = scroll;
-    return scroll;
-}
-
 void TSyncPage::Load() {
     StopWork();
     const TStoredAccount stored = StoredAccount(files_);
@@ -230,6 +191,9 @@ void TSyncPage::Load() {
     // the options open; the first connection finds out.
     passwordStored_ = !loadedServer_.isEmpty() && !loadedUser_.isEmpty();
     accountRemoved_ = false;
+    // Each showing starts from the sync's own word.
+    failureMended_ = false;
+    ShowLastSync();
     calendars_.clear();
     home_ = QUrl();
     transport_.reset();
@@ -239,106 +203,6 @@ void TSyncPage::Load() {
     OfferCertificate({});
     ShowPasswordState();
     RebuildTabRows();
-}
-
-void TSyncPage::RebuildTabRows() {
-    while (QLayoutItem* item = tabGrid_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    rows_.clear();
-    const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
-    rows_.resize(size_t(tabs.Count()));
-    for (int i = 0; i < tabs.Count(); ++i) {
-        const TXMLATabType tab = tabs.ATab(i);
-        TTabRow& row = rows_[size_t(i)];
-        row.calendar = StoredCalendar(tab);
-        // Made inside the list from the start: a box made apart and moved in
-        // later opened its list away from itself on an X server.
-        QLabel* title = MakePlainLabel(tab.Title(), tabList_);
-        title->setWordWrap(true); // a long title leaves the box room
-        row.choice = new QComboBox(tabList_);
-        row.choice->setObjectName(QStringLiteral("TabCalendarCombo%1").arg(i));
-        row.choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        row.choice->setMinimumContentsLength(8);
-        // A title is the user's text: an ampersand in it is no mnemonic.
-        NameControl(row.choice, TabTitle(i),
-                    QStringLiteral("The calendar this tab is synced with"));
-        tabGrid_->addWidget(title, i, 0);
-        tabGrid_->addWidget(row.choice, i, 1);
-        connect(row.choice, &QComboBox::activated, this,
-                [this, index = size_t(i)] { ChoiceActivated(index); });
-        FillChoices(row);
-    }
-    // At least one whole row shows, never a row cut in half.
-    tabArea_->setMinimumHeight(rows_.empty() ? 0 : rows_.front().choice->sizeHint().height());
-}
-
-void TSyncPage::FillChoices(TTabRow& row) {
-    QComboBox* box = row.choice;
-    box->clear();
-    box->addItem(kNotSynced, QString());
-    bool listed = row.calendar.isEmpty();
-    for (const TDavCalendarInfo& calendar : std::as_const(calendars_)) {
-        const QString address = calendar.url.toString();
-        box->addItem(CalendarName(calendar), address);
-        box->setItemData(box->count() - 1, address, Qt::ToolTipRole);
-        listed = listed || address == row.calendar;
-    }
-    // The tab's calendar before the server has been asked, or one it no
-    // longer lists: kept until the user chooses another.
-    if (!listed) {
-        box->addItem(NameFromAddress(row.calendar), row.calendar);
-        box->setItemData(box->count() - 1, row.calendar, Qt::ToolTipRole);
-    }
-    if (home_.isValid()) {
-        box->addItem(kNewCalendar, QString());
-        box->setItemData(box->count() - 1, true, kNewCalendarRole);
-    }
-    for (int i = 0; i < box->count(); ++i) {
-        if (!box->itemData(i, kNewCalendarRole).toBool() &&
-            box->itemData(i, kAddressRole).toString() == row.calendar)
-            box->setCurrentIndex(i);
-    }
-    box->setToolTip(row.calendar);
-}
-
-void TSyncPage::FillAllChoices() {
-    for (TTabRow& row : rows_)
-        FillChoices(row);
-}
-
-void TSyncPage::ChoiceActivated(size_t rowIndex) {
-    TTabRow& row = rows_[rowIndex];
-    QComboBox* box = row.choice;
-    if (box->currentData(kNewCalendarRole).toBool())
-        return MakeCalendar(rowIndex);
-    const QString chosen = box->currentData(kAddressRole).toString();
-    // The sync keeps one record a calendar: a second tab on it would take
-    // the first tab's tasks for tasks removed here and remove them there.
-    if (const int other = TabSyncedWith(chosen); !chosen.isEmpty() && other >= 0 &&
-                                                 size_t(other) != rowIndex) {
-        const QString name = box->currentText();
-        FillChoices(row); // back to the tab's own choice
-        return ShowMessage(
-            QStringLiteral("The calendar \"%1\" is already synced with the tab \"%2\". "
-                           "A calendar syncs with one tab; choose another, or a new one.")
-                .arg(name, TabTitle(other)));
-    }
-    row.calendar = chosen;
-    box->setToolTip(row.calendar);
-}
-
-int TSyncPage::TabSyncedWith(const QString& calendar) const {
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].calendar == calendar)
-            return int(i);
-    return -1;
-}
-
-QString TSyncPage::TabTitle(int tab) const {
-    const QString title = files_.Tasks().ToDoData().Tabs().ATab(tab).Title();
-    return title.isEmpty() ? QStringLiteral("Untitled tab") : title;
 }
 
 QString TSyncPage::ServerText() const {
@@ -447,10 +311,15 @@ void TSyncPage::DiscoveryFinished() {
             return OfferCertificate(error.fingerprint);
         return ShowMessage(error.message);
     }
-    calendars_ = job->Calendars();
-    SortByName(calendars_);
     home_ = job->HomeSet();
-    FillAllChoices();
+    TakeCalendars(job->Calendars());
+    // The account works now, whatever the last sync met.
+    failureMended_ = true;
+    runSinceMend_ = false;
+    ShowLastSync();
+    // Next comes choosing the tabs' calendars.
+    if (window()->focusWidget() == find_ && !rows_.empty())
+        rows_.front().choice->setFocus(Qt::OtherFocusReason);
     const qsizetype found = calendars_.size();
     if (found == 0)
         ShowMessage(
@@ -462,43 +331,18 @@ void TSyncPage::DiscoveryFinished() {
                                : QStringLiteral("Connected. Found %1 task calendars.").arg(found));
 }
 
-void TSyncPage::MakeCalendar(size_t rowIndex) {
-    TTabRow& row = rows_[rowIndex];
-    if (Busy() || !transport_) {
-        FillChoices(row);
-        return;
-    }
-    const QString title = files_.Tasks().ToDoData().Tabs().ATab(int(rowIndex)).Title();
-    // The tab's colour is never painted, so the calendar takes the
-    // server's own.
-    auto* job = new TDavMakeCalendarJob(*transport_, home_, title, QString(), this);
-    job_ = job;
-    connect(job, &TDavJob::finished, this, [this, job, rowIndex, title] {
-        job_ = nullptr;
-        job->deleteLater();
-        EndWork();
-        TTabRow& made = rows_[rowIndex];
-        if (job->Failed()) {
-            FillChoices(made);
-            return ShowMessage(job->Error().message);
-        }
-        calendars_.append(TDavCalendarInfo{job->Calendar(), title, {}, false, {}, {}});
-        SortByName(calendars_);
-        made.calendar = job->Calendar().toString();
-        FillAllChoices();
-        ShowMessage(QStringLiteral("The calendar \"%1\" was made on the server.").arg(title));
-    });
-    SetBusy(QStringLiteral("Making the calendar \"%1\"...").arg(title));
-    job->Start();
-}
-
 void TSyncPage::TrustCertificate() {
+    // The button goes; the keyboard goes on where the connection starts.
+    if (trust_->hasFocus())
+        find_->setFocus(Qt::OtherFocusReason);
     pinned_ = offered_;
     OfferCertificate({});
     FindCalendars();
 }
 
 void TSyncPage::RemoveAccount() {
+    if (!Confirm(kRemoveAccountQuestion))
+        return;
     StopWork();
     accountRemoved_ = true;
     server_->clear();
@@ -509,8 +353,10 @@ void TSyncPage::RemoveAccount() {
     calendars_.clear();
     home_ = QUrl();
     transport_.reset();
-    for (TTabRow& row : rows_)
+    for (TTabRow& row : rows_) {
         row.calendar.clear();
+        row.calendarName.clear();
+    }
     FillAllChoices();
     OfferCertificate({});
     ShowPasswordState();
@@ -551,9 +397,15 @@ bool TSyncPage::Store() {
           [&](const TXMLSyncType& sync) { sync.SetPlainHttpAccepted(plainHttpAccepted_); });
 
     const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
-    for (int i = 0; i < tabs.Count() && size_t(i) < rows_.size(); ++i)
-        if (TabOperations::SyncTabWith(tabs.ATab(i), rows_[size_t(i)].calendar))
+    for (int i = 0; i < tabs.Count() && size_t(i) < rows_.size(); ++i) {
+        const TXMLATabType tab = tabs.ATab(i);
+        const TTabRow& row = rows_[size_t(i)];
+        if (TabOperations::SyncTabWith(tab, row.calendar))
             changed = true;
+        // The name only names the calendar here: the sync needs no new start.
+        if (StoredCalendarName(tab) != row.calendarName)
+            tab.SetCalendarName(row.calendarName);
+    }
 
     const TSecretStore::TAccount account{server, user};
     const bool accountMoved = !(account == LoadedAccount());
@@ -596,16 +448,13 @@ void TSyncPage::StopWork() {
 }
 
 void TSyncPage::ShowStatus(const TSyncStatus& status) {
-    QStringList lines;
-    if (status.lastSuccess.isValid())
-        lines << QStringLiteral("Last synced %1.")
-                     .arg(QLocale().toString(status.lastSuccess.toLocalTime(),
-                                             QLocale::ShortFormat));
-    if (!status.lastFailure.isEmpty())
-        lines << QStringLiteral("The last sync failed: %1").arg(status.lastFailure);
-    lastSync_->setText(lines.join(QLatin1Char('\n')));
-    lastSync_->setVisible(!lines.isEmpty());
-    RoomChanged();
+    status_ = status;
+    // A run that ends after the page's connection worked has the last word.
+    if (status.running)
+        runSinceMend_ = true;
+    else if (runSinceMend_)
+        failureMended_ = false;
+    ShowLastSync();
     // The sync's own word on the certificate holds until the next run says
     // otherwise; one found by the page's connection stays.
     const bool untrusted =
@@ -617,10 +466,31 @@ void TSyncPage::ShowStatus(const TSyncStatus& status) {
     offeredBySync_ = untrusted;
 }
 
+void TSyncPage::ShowLastSync() {
+    QStringList lines;
+    if (status_.lastSuccess.isValid())
+        lines << QStringLiteral("Last synced %1.")
+                     .arg(QLocale().toString(status_.lastSuccess.toLocalTime(),
+                                             QLocale::ShortFormat));
+    if (!status_.lastFailure.isEmpty() && !failureMended_)
+        lines << QStringLiteral("The last sync failed: %1").arg(status_.lastFailure);
+    lastSync_->setText(lines.join(QLatin1Char('\n')));
+    lastSync_->setVisible(!lines.isEmpty());
+    RoomChanged();
+}
+
+// While the page works, the keyboard waits on "Stop", where Space stops
+// it; afterwards it goes back where it was, never on to the next button
+// (which was "Remove account").
 void TSyncPage::SetBusy(const QString& message) {
     ShowMessage(message);
-    find_->setEnabled(false);
+    QWidget* focus = window()->focusWidget();
+    const bool focusHere = focus && isAncestorOf(focus);
+    focusBeforeWork_ = focusHere ? focus : nullptr;
     stop_->setEnabled(true);
+    if (focusHere)
+        stop_->setFocus(Qt::OtherFocusReason);
+    find_->setEnabled(false);
     for (const TTabRow& row : rows_)
         row.choice->setEnabled(false);
 }
@@ -628,9 +498,18 @@ void TSyncPage::SetBusy(const QString& message) {
 void TSyncPage::EndWork() {
     const bool busy = Busy();
     find_->setEnabled(!busy);
-    stop_->setEnabled(busy);
     for (const TTabRow& row : rows_)
         row.choice->setEnabled(!busy);
+    if (!busy && window()->focusWidget() == stop_) {
+        QWidget* back =
+            focusBeforeWork_ && focusBeforeWork_->isEnabled() && focusBeforeWork_->isVisible()
+                ? focusBeforeWork_.data()
+                : find_;
+        back->setFocus(Qt::OtherFocusReason);
+    }
+    if (!busy)
+        focusBeforeWork_ = nullptr;
+    stop_->setEnabled(busy);
 }
 
 void TSyncPage::ShowMessage(const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/DavDiscoveryJob.h"
+#include "sync/SyncStatus.h"
 #include "system/SecretStore.h"
 
 #include <QPointer>
@@ -17,7 +18,7 @@ class QPushButton;
 class QSpinBox;
 class TDataFiles;
 class TDavTransport;
-struct TSyncStatus;
+class TXMLATabType;
 
 // The options' "Sync" page: the CalDAV account (server, user, password,
 // interval), finding its task calendars, and the calendar of each tab.
@@ -37,6 +38,16 @@ public:
     static inline const QString kNewCalendar = QStringLiteral("New calendar");
     static inline const QString kTrust = QStringLiteral("Trust this certificate");
     static inline const QString kRemoveAccount = QStringLiteral("Remove account");
+    static inline const QString kRemoveAccountQuestion =
+        QStringLiteral("Remove the sync account from Tasklume? The tabs stop syncing and keep "
+                       "their tasks here; nothing is removed from the server.");
+
+    // What a tab's list is read as by screen readers.
+    static QString ListName(const QString& tabTitle);
+    // The calendar at `address` while its name is unknown: the last part of
+    // the address, or the server's name where that part is a generated
+    // identifier no one reads.
+    static QString NameFromAddress(const QString& address);
 
     TSyncPage(TDataFiles& files, TSecretStore& secrets, QWidget* parent = nullptr);
     ~TSyncPage() override;
@@ -66,11 +77,13 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct TTabRow {
         QComboBox* choice = nullptr;
-        QString calendar; // the address chosen; empty: not synced
+        QString calendar;     // the address chosen; empty: not synced
+        QString calendarName; // its name on the server; empty: not known
     };
 
     void CreateControls();
@@ -81,6 +94,13 @@ private:
     int TabSyncedWith(const QString& calendar) const;
     QString TabTitle(int tab) const;
     void FillAllChoices();
+    void OrderFocus();
+    const TDavCalendarInfo* FoundCalendar(const QString& address) const;
+    // The calendars the server lists now, in the order of their names.
+    void TakeCalendars(QList<TDavCalendarInfo> calendars);
+    // What the task file holds, read without adding what it lacks.
+    static QString StoredCalendar(const TXMLATabType& tab);
+    static QString StoredCalendarName(const TXMLATabType& tab);
     void ChoiceActivated(size_t rowIndex);
 
     void FindCalendars();
@@ -103,6 +123,7 @@ private:
     void ShowMessage(const QString& text);
     void OfferCertificate(const QByteArray& fingerprint);
     void ShowPasswordState();
+    void ShowLastSync();
     bool FitWrappedLabels();
     void RoomChanged();
 
@@ -118,6 +139,12 @@ private:
     bool plainHttpAccepted_ = false;
     QByteArray offered_;         // the fingerprint the trust button would pin
     bool offeredBySync_ = false; // offered_ came from the last sync's status
+    // The sync's last word, and whether a connection of the page has
+    // worked since the failure it tells of: that failure no longer holds,
+    // until a run of the sync ends with one again.
+    TSyncStatus status_;
+    bool failureMended_ = false;
+    bool runSinceMend_ = false;
 
     QList<TDavCalendarInfo> calendars_;
     QUrl home_;
@@ -127,6 +154,8 @@ private:
     // The account whose new password OK handed to the store.
     TSecretStore::TAccount writing_;
     std::vector<TTabRow> rows_;
+    // Where the keyboard was when the page began to work.
+    QPointer<QWidget> focusBeforeWork_;
 
     QLineEdit* server_ = nullptr;
     QLineEdit* user_ = nullptr;

@@ -108,7 +108,7 @@ void TMainActions::BuildMenuBar(QWidget* window) {
     FullScreenTBX = Add(tools, QStringLiteral("Full Screen"), QStringLiteral("F11"));
     FullScreenTBX->setCheckable(true);
     syncSeparators_.append(tools->addSeparator());
-    SyncNowTBX = Add(tools, QStringLiteral("Sync Now"));
+    SyncNowTBX = Add(tools, QStringLiteral("&Sync Now"));
 
     QMenu* help = AddMenu(TheMenu, QStringLiteral("&Help"));
     HelpTopicsTBX = Add(help, QStringLiteral("&Help Topics"), QStringLiteral("F1"));
@@ -169,7 +169,7 @@ void TMainActions::BuildTrayMenu(QWidget* window) {
     MainPopupMenu->addSeparator();
     ExitItem2 = Add(MainPopupMenu, QStringLiteral("E&xit"));
     syncSeparators_.append(MainPopupMenu->addSeparator());
-    SyncNowItem = Add(MainPopupMenu, QStringLiteral("Sync Now"));
+    SyncNowItem = Add(MainPopupMenu, QStringLiteral("&Sync Now"));
 }
 
 void TMainActions::ShowSyncCommands(bool shown) {

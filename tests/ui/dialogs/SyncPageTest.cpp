@@ -9,12 +9,15 @@
 #include "system/null/NullServices.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -129,6 +132,15 @@ protected:
             QTest::keyClick(box, Qt::Key_Down);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !page->Busy(); }, 20000)) << "still busy";
     }
+    // The list's current choice fits in the box at the page's width.
+    static bool ShowsWhole(QComboBox* box) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.currentText = box->currentText();
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                         QStyle::SC_ComboBoxEditField, box);
+        return box->fontMetrics().horizontalAdvance(box->currentText()) <= field.width();
+    }
     TXMLSyncType Sync() { return files.Settings().Sync(); }
     TXMLATabType Tab(int index) { return files.Tasks().ToDoData().Tabs().ATab(index); }
     // The stored password of the account, or the store's error.
@@ -171,9 +183,23 @@ TEST_F(SyncPage, FindsTheTaskCalendarsAndNotTheOnesForEventsOnly) {
         titles << label->text() + (label->buddy() ? " (with a mnemonic)" : "") +
                       (label->textFormat() == Qt::PlainText ? "" : " (as markup)");
     EXPECT_EQ(titles, (QStringList{"Work & calls", "<b>Home</b>", ""})) << "as typed";
-    EXPECT_EQ(Choice(0)->accessibleName(), "Work & calls");
-    EXPECT_EQ(Choice(2)->accessibleName(), "Untitled tab") << "a screen reader has a name to say";
-    EXPECT_EQ(Choice(2)->view()->accessibleName(), "Untitled tab");
+    // Read by the tab it belongs to, and then by its choice, on Linux too,
+    // where Qt reads a combo box by its choice alone.
+    const std::pair<int, const char*> names[] = {{0, "Calendar of the tab Work & calls"},
+                                                 {1, "Calendar of the tab <b>Home</b>"},
+                                                 {2, "Calendar of the tab Untitled tab"}};
+    for (const auto& [tab, name] : names) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Choice(tab));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->role(), QAccessible::ComboBox);
+        EXPECT_EQ(list->text(QAccessible::Name), name);
+        EXPECT_EQ(list->text(QAccessible::Value), TSyncPage::kNotSynced);
+        EXPECT_EQ(Choice(tab)->view()->accessibleName(), name);
+        ASSERT_EQ(list->childCount(), 1) << "its list of choices";
+        EXPECT_EQ(list->child(0)->object(), Choice(tab)->view());
+        EXPECT_TRUE(list->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::showMenuAction()));
+    }
     TypeAccount(server.Root());
     FindCalendars();
     EXPECT_EQ(Message(), "Connected. Found 2 task calendars.");
@@ -253,6 +279,7 @@ TEST_F(SyncPage, ANewCalendarIsMadeOnTheServerForTheTabAndOkKeepsItsAddress) {
 
     EXPECT_TRUE(page->Store());
     EXPECT_EQ(QUrl(Tab(1).Calendar()).path(), QUrl(made.firstKey()).path());
+    EXPECT_EQ(Tab(1).CalendarName(), "<b>Home</b>") << "kept beside its address";
     EXPECT_EQ(Tab(0).Calendar(), "");
     EXPECT_EQ(Sync().Server(), server.Root().toString());
     EXPECT_EQ(Sync().User(), kUser);
@@ -383,13 +410,29 @@ TEST_F(SyncPage, RemovingTheAccountKeepsEveryTaskAndForgetsThePassword) {
     files.Tasks().ToDoData().TaskData().ToDo(0).SetUid("uid-1");
 
     Show();
+    boxes.Queue(TMessageBoxes::Answer::No);
     Click("RemoveAccountButton");
+    ASSERT_EQ(boxes.shown().size(), 1);
+    const TScriptedMessageBoxes::Shown asked = boxes.shown().first();
+    EXPECT_EQ(asked.caption, "Confirm");
+    EXPECT_EQ(asked.icon, TMessageBoxes::Icon::Question);
+    EXPECT_EQ(asked.buttons, TMessageBoxes::Buttons::YesNo);
+    EXPECT_EQ(asked.text, TSyncPage::kRemoveAccountQuestion);
+    EXPECT_EQ(Edit("SyncServerEdit")->text(), server.Root().toString()) << "No keeps it all";
+    EXPECT_EQ(ChoiceTexts(0).size(), 2) << "and the tab's calendar";
+    EXPECT_FALSE(page->Store());
+
+    Show();
+    boxes.Queue(TMessageBoxes::Answer::Yes);
+    Click("RemoveAccountButton");
+    EXPECT_EQ(Edit("SyncServerEdit")->text(), "");
     EXPECT_EQ(ChoiceTexts(0), QStringList{TSyncPage::kNotSynced});
     EXPECT_TRUE(page->Store());
     EXPECT_EQ(Sync().Server(), "");
     EXPECT_EQ(Sync().User(), "");
     EXPECT_EQ(Sync().Certificate(), "");
     EXPECT_EQ(Tab(0).Calendar(), "");
+    EXPECT_EQ(Tab(0).CalendarName(), "") << "the name goes with the calendar";
     EXPECT_EQ(Tab(1).Calendar(), "");
     const TXMLTaskDataType tasks = files.Tasks().ToDoData().TaskData();
     ASSERT_EQ(tasks.Count(), 2) << "every task stays";
@@ -412,6 +455,101 @@ TEST_F(SyncPage, TheLastSyncAndAnUntrustedCertificateFromTheSyncAreShown) {
     EXPECT_TRUE(last->text().contains("The last sync failed: <i>server not reachable</i>"));
     EXPECT_TRUE(Control<QPushButton>("TrustCertificateButton")->isVisible());
     EXPECT_EQ(Control<QLabel>("CertificateLabel")->text().remove(' ').toLower(), QString(64, 'a'));
+}
+
+// "The last sync failed: ... 401" no longer holds once the page connected
+// with the account; it holds again when a later run of the sync fails.
+TEST_F(SyncPage, AFailureGoesOnceAConnectionOrARunHasWorked) {
+    TRadicaleServer server;
+    ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
+    RunPeer(server, {"mkcal", "chores"});
+    Show();
+    auto* last = Control<QLabel>("LastSyncLabel");
+    TSyncStatus failed;
+    failed.configured = true;
+    failed.lastSuccess = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
+    failed.lastFailure = QStringLiteral("The server answered 401 Unauthorized.");
+    page->ShowStatus(failed);
+    EXPECT_TRUE(last->text().contains("The last sync failed: The server answered 401"));
+
+    TypeAccount(server.Root(), QStringLiteral("wrong"));
+    FindCalendars();
+    EXPECT_TRUE(last->text().contains("The last sync failed")) << "nothing worked yet";
+    TypeAccount(server.Root());
+    FindCalendars();
+    ASSERT_EQ(Message(), "Connected. Found 1 task calendar.");
+    EXPECT_FALSE(last->text().contains("failed")) << last->text().toStdString();
+    EXPECT_TRUE(last->text().startsWith("Last synced ")) << "the last success stays";
+
+    TSyncStatus running = failed;
+    running.running = true;
+    page->ShowStatus(running);
+    EXPECT_FALSE(last->text().contains("failed")) << "while a run goes on";
+    page->ShowStatus(failed);
+    EXPECT_TRUE(last->text().contains("The last sync failed")) << "a later run failed again";
+
+    Show();
+    TSyncStatus worked;
+    worked.configured = true;
+    worked.lastSuccess = QDateTime(QDate(2026, 12, 16), QTime(9, 5));
+    page->ShowStatus(worked);
+    EXPECT_FALSE(last->text().contains("failed")) << "a run that worked";
+}
+
+// Reopened, the options name each tab's calendar before any connection:
+// by the name kept beside its address, or, in a file from before names
+// were kept, by something readable from the address.
+TEST_F(SyncPage, ReopenedTheOptionsNameEachTabsCalendarBeforeAskingTheServer) {
+    const struct {
+        const char* name;
+        const char* calendarElements;
+        const char* shown;
+    } cases[] = {
+        {"with its name",
+         "<Calendar>https://dav.example.com/u/3f2a9c1e-5b7d-4e8f-9a0b-1c2d3e4f5a6b/</Calendar>"
+         "<CalendarName>Chores &amp; errands</CalendarName>",
+         "Chores & errands"},
+        {"only a readable address", "<Calendar>https://dav.example.com/u/house%20work/</Calendar>",
+         "house work"},
+        {"only a generated address",
+         "<Calendar>https://dav.example.com/u/3f2a9c1e-5b7d-4e8f-9a0b-1c2d3e4f5a6b/</Calendar>",
+         "Calendar on dav.example.com"},
+        {"only an address of hex digits",
+         "<Calendar>https://dav.example.com/u/0123456789abcdef0123/</Calendar>",
+         "Calendar on dav.example.com"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray tasks(kTasks.data(), qsizetype(kTasks.size()));
+        tasks.replace("<ATab><Title>Work &amp; calls</Title><Color>1</Color>",
+                      QByteArray("<ATab><Title>Work &amp; calls</Title><Color>1</Color>") +
+                          c.calendarElements);
+        files.Tasks().LoadFromText(tasks.toStdString());
+        const std::string before = files.Tasks().SaveToText();
+        Show();
+        EXPECT_EQ(Choice(0)->currentText(), c.shown);
+        EXPECT_EQ(Choice(0)->toolTip(), files.Tasks().ToDoData().Tabs().ATab(0).Calendar())
+            << "the whole address in the tooltip";
+        EXPECT_TRUE(ShowsWhole(Choice(0))) << "never cut short";
+        EXPECT_FALSE(page->Store());
+        EXPECT_EQ(files.Tasks().SaveToText(), before) << "opened and closed, nothing added";
+    }
+}
+
+// A file from before names were kept gains the name once the server
+// has told it.
+TEST_F(SyncPage, FindingTheCalendarsKeepsTheNameOfACalendarKnownOnlyByItsAddress) {
+    TRadicaleServer server;
+    ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
+    RunPeer(server, {"mkcal", "chores"});
+    Tab(0).SetCalendar(server.CalendarUrl("chores").toString());
+    Show();
+    TypeAccount(server.Root());
+    FindCalendars();
+    EXPECT_EQ(Choice(0)->currentText(), "chores");
+    page->Store();
+    EXPECT_EQ(Tab(0).CalendarName(), "chores");
+    EXPECT_EQ(Tab(0).Calendar(), server.CalendarUrl("chores").toString()) << "as it was";
 }
 
 } // namespace

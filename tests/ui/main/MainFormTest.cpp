@@ -91,7 +91,7 @@ TEST_F(MainWindow, ToolbarAndTrayMenuInOrder) {
 
     // An account that syncs adds its entry after the designed ones.
     Main().Actions()->ShowSyncCommands(true);
-    EXPECT_EQ(EntriesOf(actions->MainPopupMenu).mid(8), (QStringList{"-", "Sync Now"}));
+    EXPECT_EQ(EntriesOf(actions->MainPopupMenu).mid(8), (QStringList{"-", "&Sync Now"}));
 }
 
 TEST_F(MainWindow, QuickActionsPanelFoldsAndTheTaskAreaFollows) {
