@@ -488,7 +488,8 @@ TEST_F(SyncPage, AFailureGoesOnceAConnectionOrARunHasWorked) {
     page->ShowStatus(failed);
     EXPECT_TRUE(last->text().contains("The last sync failed")) << "a later run failed again";
 
-    Show();
+    Show(); // a page of its own, as the options opened again
+    last = Control<QLabel>("LastSyncLabel");
     TSyncStatus worked;
     worked.configured = true;
     worked.lastSuccess = QDateTime(QDate(2026, 12, 16), QTime(9, 5));
