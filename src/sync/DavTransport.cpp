@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QHostAddress>
+#include <QLocale>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSslCertificate>
@@ -29,6 +30,11 @@ qint64 HeaderBytes(const QList<QNetworkReply::RawHeaderPair>& headers) {
         bytes += name.size() + value.size() + 4;
     return bytes;
 }
+
+constexpr int kServiceUnavailable = 503;
+constexpr int kTooManyRequests = 429;
+// Beyond any pause of the sync; keeps the milliseconds far from overflow.
+constexpr qint64 kLongestRetryAfterSeconds = 24 * 60 * 60;
 
 QString NetworkMessage(const QUrl& url, QNetworkReply* reply) {
     return QStringLiteral("The server %1 could not be reached: %2")
@@ -161,9 +167,49 @@ void TDavTransport::Finish(QNetworkReply* reply, TDavReply& result, const TDone&
             const QByteArray location = reply->rawHeader("Location");
             if (!location.isEmpty())
                 result.location = reply->url().resolved(QUrl::fromEncoded(location));
+            if (result.status == kServiceUnavailable || result.status == kTooManyRequests)
+                result.retryAfterMs = DavRetryAfterMs(reply->rawHeader("Retry-After"),
+                                                      QDateTime::currentDateTimeUtc());
         }
     }
     done(result);
+}
+
+namespace {
+
+// An HTTP date: the form servers send today, and the two older ones a
+// recipient must still read.
+QDateTime HttpDate(const QByteArray& text) {
+    const QString simplified = QString::fromLatin1(text).simplified();
+    const QLocale english = QLocale::c();
+    for (const char* form : {"ddd, dd MMM yyyy HH:mm:ss 'GMT'", "dddd, dd-MMM-yy HH:mm:ss 'GMT'",
+                             "ddd MMM d HH:mm:ss yyyy"}) {
+        QDateTime date = english.toDateTime(simplified, QString::fromLatin1(form));
+        if (!date.isValid())
+            continue;
+        date.setTimeSpec(Qt::UTC);
+        // A two-digit year of the older form means the nearest one.
+        if (date.date().year() < 1970)
+            date = date.addYears(100);
+        return date;
+    }
+    return {};
+}
+
+} // namespace
+
+qint64 DavRetryAfterMs(const QByteArray& header, const QDateTime& now) {
+    const QByteArray text = header.trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool isNumber = false;
+    const qint64 seconds = text.toLongLong(&isNumber);
+    if (isNumber)
+        return std::clamp<qint64>(seconds, 0, kLongestRetryAfterSeconds) * 1000;
+    const QDateTime date = HttpDate(text);
+    if (!date.isValid())
+        return 0;
+    return std::clamp<qint64>(now.msecsTo(date), 0, kLongestRetryAfterSeconds * 1000);
 }
 
 QString DavPathSegment(const QString& text) {

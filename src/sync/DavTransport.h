@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -56,6 +57,9 @@ struct TDavReply {
     TDavFailure failure = TDavFailure::None;
     QString message;        // for the user; names the address and the reason
     QByteArray fingerprint; // of a certificate that failed, SHA-256 in hex
+    // How long a server that answered 503 or 429 asked to be left alone
+    // (its Retry-After, in seconds or as a date); 0 when it did not say.
+    qint64 retryAfterMs = 0;
 
     // 200, 201, 204 and 207 are success: servers answer an update with any.
     bool Succeeded() const;
@@ -99,6 +103,11 @@ private:
     qint64 bytesSent_ = 0;
     qint64 bytesReceived_ = 0;
 };
+
+// The delay a Retry-After header asks for, received at `now`: a number of
+// seconds or an HTTP date; 0 for a date already past or a text that is
+// neither.
+qint64 DavRetryAfterMs(const QByteArray& header, const QDateTime& now);
 
 // Percent-encodes a text for a path segment: user text never reaches a URL
 // as it is.

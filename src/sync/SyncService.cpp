@@ -345,7 +345,7 @@ void TSyncService::Failed(const TDavReply& error) {
     // A new address or a new discovery may mend it: found again next time.
     if (error.status == 404 || error.status == 301 || error.status == 308)
         discovered_ = false;
-    ScheduleNext(RetryPauseMs(failures_, timings_));
+    ScheduleNext(RetryPauseMs(failures_, timings_, error.retryAfterMs));
     Publish();
     if (!noticed_.contains(KindOf(error))) {
         noticed_.insert(KindOf(error));
@@ -400,11 +400,13 @@ void TSyncService::DropRun() {
 
 // ---- words ----------------------------------------------------------------
 
-int TSyncService::RetryPauseMs(int failures, const TTimings& timings) {
+int TSyncService::RetryPauseMs(int failures, const TTimings& timings, qint64 askedMs) {
     qint64 pause = timings.firstRetryMs;
     for (int i = 1; i < failures && pause < timings.longestRetryMs; ++i)
         pause *= 2;
-    return int(std::min<qint64>(pause, timings.longestRetryMs));
+    // A busy server that asks for less still gets our pause: each failure
+    // in a row waits longer, whatever it asks.
+    return int(std::min<qint64>(std::max(pause, askedMs), timings.longestRetryMs));
 }
 
 QString TSyncService::FailureSummary(const TDavReply& error) {
