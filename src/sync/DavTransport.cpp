@@ -1,6 +1,9 @@
 #include "sync/DavTransport.h"
 
+#include "sync/SyncLog.h"
+
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QLocale>
 #include <QNetworkReply>
@@ -84,6 +87,7 @@ void TDavTransport::Send(const TDavRequest& request, QObject* context, TDone don
     if (!refusal.isEmpty()) {
         result->failure = TDavFailure::InsecureAddress;
         result->message = refusal;
+        qCDebug(SyncTrace).noquote() << request.method << "not sent:" << refusal;
         QMetaObject::invokeMethod(
             context, [result, done] { done(*result); }, Qt::QueuedConnection);
         return;
@@ -103,6 +107,8 @@ void TDavTransport::Send(const TDavRequest& request, QObject* context, TDone don
         bytesSent_ += name.size() + message.rawHeader(name).size() + 4;
 
     QNetworkReply* reply = network_.sendCustomRequest(message, request.method, request.body);
+    QElapsedTimer timer;
+    timer.start();
     const QByteArray pinned = account_.pinnedCertificate.toLower();
     const qint64 limit = request.maxBytes;
     connect(reply, &QNetworkReply::sslErrors, reply,
@@ -141,11 +147,25 @@ void TDavTransport::Send(const TDavRequest& request, QObject* context, TDone don
                 refuseIfLarger(std::max(received, total));
             });
     QPointer<QObject> guard(context);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, result, done, guard] {
-        if (guard)
-            Finish(reply, *result, done);
-        reply->deleteLater();
-    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, result, done, guard, method = request.method, timer] {
+                Trace(method, reply, *result, timer.elapsed());
+                if (guard)
+                    Finish(reply, *result, done);
+                reply->deleteLater();
+            });
+}
+
+void TDavTransport::Trace(const QByteArray& method, QNetworkReply* reply, const TDavReply& result,
+                          qint64 elapsedMs) {
+    // The address and the status only: the headers carry the password.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    qCDebug(SyncTrace).noquote() << method << reply->url().toDisplayString(QUrl::RemoveUserInfo)
+                                 << "->"
+                                 << (status ? QString::number(status) : reply->errorString())
+                                 << "in" << elapsedMs << "ms"
+                                 << (result.failure != TDavFailure::None ? result.message
+                                                                         : QString());
 }
 
 void TDavTransport::Finish(QNetworkReply* reply, TDavReply& result, const TDone& done) {

@@ -96,6 +96,8 @@ public:
 
 private:
     void Finish(QNetworkReply* reply, TDavReply& result, const TDone& done);
+    static void Trace(const QByteArray& method, QNetworkReply* reply, const TDavReply& result,
+                      qint64 elapsedMs);
 
     TDavAccount account_;
     QNetworkAccessManager network_;

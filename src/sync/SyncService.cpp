@@ -3,6 +3,7 @@
 #include "data/DataFiles.h"
 #include "data/DataU.h"
 #include "sync/DavDiscoveryJob.h"
+#include "sync/SyncLog.h"
 #include "sync/SyncState.h"
 #include "util/Clock.h"
 #include "util/Error.h"
@@ -207,6 +208,7 @@ void TSyncService::Request(TWant want) {
 // ---- a run -----------------------------------------------------------------
 
 void TSyncService::StartRun() {
+    qCDebug(SyncTrace) << "sync run starts:" << (wanted_ == TWant::Full ? "full" : "changes here");
     running_ = true;
     changedDuringRun_ = false;
     changeTimer_.stop();
@@ -313,6 +315,11 @@ void TSyncService::RunFinished() {
         return;
     running_ = false;
     const auto& outcomes = engine_->Outcomes();
+    for (const TSyncEngine::TTabOutcome& outcome : outcomes)
+        qCDebug(SyncTrace).noquote()
+            << "tab" << outcome.tab << (outcome.ok ? "synced:" : "failed:")
+            << outcome.counts.uploaded << "up," << outcome.counts.downloaded << "down,"
+            << outcome.counts.requests << "requests" << outcome.error.message;
     const auto failed = std::find_if(outcomes.begin(), outcomes.end(),
                                      [](const TSyncEngine::TTabOutcome& o) { return !o.ok; });
     if (failed != outcomes.end())
@@ -345,7 +352,10 @@ void TSyncService::Failed(const TDavReply& error) {
     // A new address or a new discovery may mend it: found again next time.
     if (error.status == 404 || error.status == 301 || error.status == 308)
         discovered_ = false;
-    ScheduleNext(RetryPauseMs(failures_, timings_, error.retryAfterMs));
+    const int pause = RetryPauseMs(failures_, timings_, error.retryAfterMs);
+    qCDebug(SyncTrace).noquote() << "sync failed:" << error.message << "- next try in" << pause
+                                 << "ms; the server asked for" << error.retryAfterMs << "ms";
+    ScheduleNext(pause);
     Publish();
     if (!noticed_.contains(KindOf(error))) {
         noticed_.insert(KindOf(error));
