@@ -33,7 +33,6 @@ enum class TDavFailure {
     TooLarge,             // the answer passed its size limit
     UntrustedCertificate, // see TDavReply::fingerprint
     InsecureAddress,      // plain HTTP that the user did not accept
-    Refused,              // an address or redirect we do not follow
     BadAnswer,            // an answer we cannot read
 };
 

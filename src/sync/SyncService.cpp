@@ -433,8 +433,6 @@ QString TSyncService::FailureSummary(const TDavReply& error) {
         return QStringLiteral("This computer does not trust the server's certificate");
     case TDavFailure::InsecureAddress:
         return QStringLiteral("The password would travel readable over plain HTTP");
-    case TDavFailure::Refused:
-        return QStringLiteral("The server sent Tasklume to an address it does not follow");
     case TDavFailure::BadAnswer:
     case TDavFailure::None:
         break;

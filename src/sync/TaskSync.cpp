@@ -25,10 +25,10 @@ namespace TaskSync {
 
 TTaskSyncStep Sync(const std::optional<TTaskValues>& base, const TTaskValues& local,
                    TICalendarObject& object, const QDateTime& now) {
+    const TMergeResult merge = FieldMerge::Merge(base, local, VTodoMapping::Read(object));
+    TraceMerge(object, merge);
     TTaskSyncStep step;
-    step.merge = FieldMerge::Merge(base, local, VTodoMapping::Read(object));
-    TraceMerge(object, step.merge);
-    step.upload = bool(VTodoMapping::Write(object, step.merge.merged, now));
+    step.upload = bool(VTodoMapping::Write(object, merge.merged, now));
     step.agreed = VTodoMapping::Read(object);
     step.toLocal = TaskFields::Differing(local, step.agreed);
     return step;

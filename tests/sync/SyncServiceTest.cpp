@@ -183,7 +183,6 @@ TEST(SyncFailureSummary, SaysWhatWentWrongInASentenceForTheUser) {
         {TDavFailure::UntrustedCertificate, 0, "",
          "This computer does not trust the server's certificate"},
         {TDavFailure::InsecureAddress, 0, "", "The password would travel readable over plain HTTP"},
-        {TDavFailure::Refused, 0, "", "The server sent Tasklume to an address it does not follow"},
         {TDavFailure::None, 401, "", "The server refused the password"},
         {TDavFailure::None, 403, "", "The server refused access to the calendar"},
         {TDavFailure::None, 404, "", "The calendar is no longer on the server"},
