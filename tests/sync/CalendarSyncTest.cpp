@@ -350,6 +350,9 @@ TEST_F(SyncWithRadicale, EditsMadeWhileTheServerIsAwayAreSentAfterARestart) {
     const QString uid = computer->AddTask(QStringLiteral("Before")).Uid();
     ExpectSynced(computer->Sync());
     const QString synced = computer->TaskBySubject(QStringLiteral("Before"))->Uid();
+    EXPECT_TRUE(uid.isEmpty()) << "a task gets its UID from its first sync";
+    EXPECT_EQ(ServerUids().join(' ').toStdString(), synced.toStdString())
+        << "and the object on the server carries it";
 
     server_->Stop();
     computer->TaskByUid(synced)->SetSubject(QStringLiteral("Offline edit"));
@@ -368,7 +371,9 @@ TEST_F(SyncWithRadicale, EditsMadeWhileTheServerIsAwayAreSentAfterARestart) {
     EXPECT_TRUE(other->TaskBySubject(QStringLiteral("Offline edit")));
     EXPECT_TRUE(other->TaskBySubject(QStringLiteral("Offline new")));
     EXPECT_EQ(other->TaskCount(), 2);
-    (void)uid;
+    EXPECT_EQ(other->TaskBySubject(QStringLiteral("Offline edit"))->Uid().toStdString(),
+              synced.toStdString())
+        << "the offline edit went to the object that was there";
 }
 
 TEST_F(SyncWithRadicale, ARefusedSyncTokenStartsOverWithoutLosingAChange) {
@@ -376,13 +381,17 @@ TEST_F(SyncWithRadicale, ARefusedSyncTokenStartsOverWithoutLosingAChange) {
     const QString uid = computer->AddTask(QStringLiteral("Token")).Uid();
     ExpectSynced(computer->Sync());
     const QString synced = computer->TaskBySubject(QStringLiteral("Token"))->Uid();
+    EXPECT_TRUE(uid.isEmpty()) << "a task gets its UID from its first sync";
+    EXPECT_EQ(ServerUids().join(' ').toStdString(), synced.toStdString())
+        << "and the object on the server carries it";
     computer->State().Calendar(server_->CalendarUrl(calendar_).toString()).syncToken =
         QStringLiteral("http://radicale.org/ns/sync/not-a-token");
     Peer({"set", calendar_, synced, "SUMMARY", "Changed there"});
     ExpectSynced(computer->Sync());
     EXPECT_EQ(computer->TaskByUid(synced)->Subject(), "Changed there");
     EXPECT_EQ(computer->TaskCount(), 1);
-    (void)uid;
+    EXPECT_EQ(ServerUids().join(' ').toStdString(), synced.toStdString())
+        << "started over, the server holds it once";
 }
 
 TEST_F(SyncWithRadicale, ACalendarEmptiedElsewhereRemovesNothingUntilTheUserAgrees) {
@@ -411,8 +420,11 @@ TEST_F(SyncWithRadicale, AOneTaskRemovalElsewhereNeedsNoConsent) {
     ExpectSynced(computer->Sync());
     Peer({"delete", calendar_, computer->TaskBySubject(QStringLiteral("Task 1"))->Uid()});
     const TSyncComputer::TRun run = computer->Sync();
+    ExpectSynced(run);
     EXPECT_EQ(run.heldRemovals, 0);
+    EXPECT_EQ(run.counts.removedHere, 1);
     EXPECT_EQ(computer->TaskCount(), 2);
+    EXPECT_FALSE(computer->TaskBySubject(QStringLiteral("Task 1"))) << "the one removed there";
 }
 
 TEST_F(SyncWithRadicale, ANewServerAddressUploadsTheTabInsteadOfRemovingIt) {
