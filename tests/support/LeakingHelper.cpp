@@ -12,7 +12,7 @@ struct TLostList {
 
 TLostList* volatile lost = nullptr;
 
-Q_DECL_NOINLINE void LoseATaskList() {
+Q_NEVER_INLINE void LoseATaskList() {
     lost = new TLostList{};
     lost = nullptr;
 }
