@@ -3,6 +3,7 @@
 #include "data/DataFiles.h"
 #include "data/TaskOperations.h"
 #include "sync/DavItemJobs.h"
+#include "sync/SyncLog.h"
 #include "sync/TaskElement.h"
 #include "sync/TaskSync.h"
 #include "sync/VTodoMapping.h"
@@ -62,6 +63,9 @@ template <class Work> void TCalendarSync::Safely(Work work) {
 }
 
 void TCalendarSync::Start(TRemovalConsent consent) {
+    qCDebug(SyncTrace).noquote() << "calendar"
+                                 << settings_.calendar.toDisplayString(QUrl::RemoveUserInfo)
+                                 << "of tab" << settings_.tab << "begins";
     consent_ = consent;
     local_.clear();
     deletions_.clear();
@@ -204,6 +208,7 @@ void TCalendarSync::HoldOrRestoreDeletions() {
 }
 
 void TCalendarSync::SendDeletions() {
+    qCDebug(SyncTrace) << "deletions:" << deletions_.size();
     std::deque<TJobFactory> jobs;
     for (const QString& uid : std::as_const(deletions_)) {
         jobs.push_back([this, uid]() -> TDavJob* {
@@ -228,6 +233,7 @@ void TCalendarSync::SendDeletions() {
 }
 
 void TCalendarSync::SendCreations() {
+    qCDebug(SyncTrace) << "creations:" << creations_.size();
     std::deque<TJobFactory> jobs;
     for (const QString& uid : std::as_const(creations_)) {
         jobs.push_back([this, uid]() -> TDavJob* {
@@ -261,6 +267,8 @@ void TCalendarSync::SendCreations() {
 }
 
 void TCalendarSync::FetchEdits() {
+    qCDebug(SyncTrace) << "edits:" << edits_.size()
+                       << "- new here but already there:" << conflicts_.size();
     QList<QUrl> urls;
     QList<QString> uids = edits_ + conflicts_;
     for (const QString& uid : std::as_const(uids)) {
@@ -281,6 +289,8 @@ void TCalendarSync::FetchEdits() {
 }
 
 void TCalendarSync::AskChanges() {
+    qCDebug(SyncTrace) << "listing the server's changes by"
+                       << (settings_.syncCollection ? "sync-collection" : "CTag");
     auto* job =
         new TDavChangesJob(transport_, settings_.calendar,
                            {settings_.syncCollection, calendar_->syncToken, calendar_->ctag}, this);
@@ -294,6 +304,8 @@ void TCalendarSync::AskChanges() {
 }
 
 void TCalendarSync::TakeChanges(const TDavChangesJob& changes) {
+    qCDebug(SyncTrace) << "listing:" << changes.Present().size() << "present,"
+                       << changes.Removed().size() << "removed, complete:" << changes.Complete();
     nextSyncToken_ = changes.SyncToken();
     nextCtag_ = changes.CTag();
     // A listing may name thousands of objects: it is matched to the known
@@ -355,6 +367,7 @@ void TCalendarSync::TakeGone(const TListingSeen& seen) {
 }
 
 void TCalendarSync::RemoveVanished() {
+    qCDebug(SyncTrace) << "gone from the server, unchanged here:" << vanished_.size();
     const int count = int(vanished_.size());
     if (ManyRemovals(count, tabSize_) && count > consent_.removalsHere && !consent_.keepVanished) {
         held_ = count;
@@ -379,6 +392,7 @@ void TCalendarSync::RemoveVanished() {
 }
 
 void TCalendarSync::FetchServerChanges() {
+    qCDebug(SyncTrace) << "fetch of the objects changed there:" << toFetch_.size();
     Fetch(toFetch_, [this](const QList<TDavFetchedItem>& items) {
         Sliced(
             items.size(), [this, items](qsizetype i) { TakeFetched(items[i]); },
@@ -406,6 +420,8 @@ void TCalendarSync::TakeFetched(const TDavFetchedItem& item) {
 }
 
 void TCalendarSync::Merge(const QString& uid, const TDavFetchedItem& fetched) {
+    qCDebug(SyncTrace).noquote() << "merging" << uid << "with" << fetched.url.path() << "status"
+                                 << fetched.status;
     if (!local_.contains(uid))
         return; // removed here meanwhile: the next run sends the deletion
     Safely([&] {
@@ -438,6 +454,7 @@ void TCalendarSync::Merge(const QString& uid, const TDavFetchedItem& fetched) {
 
 void TCalendarSync::TakeNew(const QString& uid, const TICalendarObject& object,
                             const TDavFetchedItem& fetched) {
+    qCDebug(SyncTrace).noquote() << "new from the server:" << uid << "at" << fetched.url.path();
     const TTaskValues values = VTodoMapping::Read(object);
     const TXMLToDoType task = TaskData().Add();
     TaskElement::WriteNew(task, values, clock_.Now(), settings_.defaultSound);
@@ -469,6 +486,7 @@ void TCalendarSync::QueueUpload(const QString& uid, const QByteArray& object,
 }
 
 void TCalendarSync::SendUploads(std::function<void()> then) {
+    qCDebug(SyncTrace) << "uploads:" << uploads_.size() << "in round" << uploadRound_;
     RunAll(std::exchange(uploads_, {}), [this, then] {
         if (retries_.isEmpty())
             return then();
@@ -527,6 +545,11 @@ void TCalendarSync::Complete() {
 }
 
 void TCalendarSync::Finish() {
+    qCDebug(SyncTrace) << "calendar ends: uploaded" << counts_.uploaded << "downloaded"
+                       << counts_.downloaded << "removed here" << counts_.removedHere
+                       << "removed there" << counts_.removedThere << "held removals" << held_
+                       << "requests" << transport_.RequestCount() - requestsAtStart_
+                       << (aborted_ ? "- stopped" : "");
     Listen(false);
     AnnounceChanges();
     counts_.requests = transport_.RequestCount() - requestsAtStart_;
@@ -593,6 +616,7 @@ void TCalendarSync::StartMore() {
 }
 
 void TCalendarSync::Abort(const TDavReply& error) {
+    qCDebug(SyncTrace).noquote() << "calendar run stops:" << error.message;
     if (aborted_)
         return;
     aborted_ = true;

@@ -1,5 +1,7 @@
 #include "sync/DavItemJobs.h"
 
+#include "sync/SyncLog.h"
+
 namespace {
 constexpr int kPreconditionFailed = 412;
 constexpr int kNotFound = 404;
@@ -19,6 +21,8 @@ void TDavPutJob::Start() {
         request.headers.append(qMakePair(QByteArray("If-Match"), etag_));
     Send(request, [this](const TDavReply& reply) {
         if (reply.status == kPreconditionFailed) {
+            qCDebug(SyncTrace).noquote() << "conflict: PUT" << url_.path()
+                                         << "met 412, changed there meanwhile: fetched and merged";
             conflict_ = true;
             return FailWithStatus(reply, QStringLiteral("Storing %1").arg(url_.path()));
         }
@@ -38,6 +42,8 @@ void TDavDeleteJob::Start() {
         request.headers.append(qMakePair(QByteArray("If-Match"), etag_));
     Send(request, [this](const TDavReply& reply) {
         if (reply.status == kPreconditionFailed) {
+            qCDebug(SyncTrace).noquote() << "conflict: DELETE" << url_.path()
+                                         << "met 412, changed there meanwhile: the task comes back";
             conflict_ = true;
             return FailWithStatus(reply, QStringLiteral("Removing %1").arg(url_.path()));
         }

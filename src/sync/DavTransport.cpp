@@ -1,7 +1,11 @@
 #include "sync/DavTransport.h"
 
+#include "sync/SyncLog.h"
+
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QHostAddress>
+#include <QLocale>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSslCertificate>
@@ -29,6 +33,11 @@ qint64 HeaderBytes(const QList<QNetworkReply::RawHeaderPair>& headers) {
         bytes += name.size() + value.size() + 4;
     return bytes;
 }
+
+constexpr int kServiceUnavailable = 503;
+constexpr int kTooManyRequests = 429;
+// Beyond any pause of the sync; keeps the milliseconds far from overflow.
+constexpr qint64 kLongestRetryAfterSeconds = 24 * 60 * 60;
 
 QString NetworkMessage(const QUrl& url, QNetworkReply* reply) {
     return QStringLiteral("The server %1 could not be reached: %2")
@@ -78,6 +87,7 @@ void TDavTransport::Send(const TDavRequest& request, QObject* context, TDone don
     if (!refusal.isEmpty()) {
         result->failure = TDavFailure::InsecureAddress;
         result->message = refusal;
+        qCDebug(SyncTrace).noquote() << request.method << "not sent:" << refusal;
         QMetaObject::invokeMethod(
             context, [result, done] { done(*result); }, Qt::QueuedConnection);
         return;
@@ -97,6 +107,8 @@ void TDavTransport::Send(const TDavRequest& request, QObject* context, TDone don
         bytesSent_ += name.size() + message.rawHeader(name).size() + 4;
 
     QNetworkReply* reply = network_.sendCustomRequest(message, request.method, request.body);
+    QElapsedTimer timer;
+    timer.start();
     const QByteArray pinned = account_.pinnedCertificate.toLower();
     const qint64 limit = request.maxBytes;
     connect(reply, &QNetworkReply::sslErrors, reply,
@@ -135,11 +147,25 @@ void TDavTransport::Send(const TDavRequest& request, QObject* context, TDone don
                 refuseIfLarger(std::max(received, total));
             });
     QPointer<QObject> guard(context);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, result, done, guard] {
-        if (guard)
-            Finish(reply, *result, done);
-        reply->deleteLater();
-    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, result, done, guard, method = request.method, timer] {
+                Trace(method, reply, *result, timer.elapsed());
+                if (guard)
+                    Finish(reply, *result, done);
+                reply->deleteLater();
+            });
+}
+
+void TDavTransport::Trace(const QByteArray& method, QNetworkReply* reply, const TDavReply& result,
+                          qint64 elapsedMs) {
+    // The address and the status only: the headers carry the password.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    qCDebug(SyncTrace).noquote() << method << reply->url().toDisplayString(QUrl::RemoveUserInfo)
+                                 << "->"
+                                 << (status ? QString::number(status) : reply->errorString())
+                                 << "in" << elapsedMs << "ms"
+                                 << (result.failure != TDavFailure::None ? result.message
+                                                                         : QString());
 }
 
 void TDavTransport::Finish(QNetworkReply* reply, TDavReply& result, const TDone& done) {
@@ -161,9 +187,49 @@ void TDavTransport::Finish(QNetworkReply* reply, TDavReply& result, const TDone&
             const QByteArray location = reply->rawHeader("Location");
             if (!location.isEmpty())
                 result.location = reply->url().resolved(QUrl::fromEncoded(location));
+            if (result.status == kServiceUnavailable || result.status == kTooManyRequests)
+                result.retryAfterMs = DavRetryAfterMs(reply->rawHeader("Retry-After"),
+                                                      QDateTime::currentDateTimeUtc());
         }
     }
     done(result);
+}
+
+namespace {
+
+// An HTTP date: the form servers send today, and the two older ones a
+// recipient must still read.
+QDateTime HttpDate(const QByteArray& text) {
+    const QString simplified = QString::fromLatin1(text).simplified();
+    const QLocale english = QLocale::c();
+    for (const char* form : {"ddd, dd MMM yyyy HH:mm:ss 'GMT'", "dddd, dd-MMM-yy HH:mm:ss 'GMT'",
+                             "ddd MMM d HH:mm:ss yyyy"}) {
+        QDateTime date = english.toDateTime(simplified, QString::fromLatin1(form));
+        if (!date.isValid())
+            continue;
+        date.setTimeSpec(Qt::UTC);
+        // A two-digit year of the older form means the nearest one.
+        if (date.date().year() < 1970)
+            date = date.addYears(100);
+        return date;
+    }
+    return {};
+}
+
+} // namespace
+
+qint64 DavRetryAfterMs(const QByteArray& header, const QDateTime& now) {
+    const QByteArray text = header.trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool isNumber = false;
+    const qint64 seconds = text.toLongLong(&isNumber);
+    if (isNumber)
+        return std::clamp<qint64>(seconds, 0, kLongestRetryAfterSeconds) * 1000;
+    const QDateTime date = HttpDate(text);
+    if (!date.isValid())
+        return 0;
+    return std::clamp<qint64>(now.msecsTo(date), 0, kLongestRetryAfterSeconds * 1000);
 }
 
 QString DavPathSegment(const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -32,7 +33,6 @@ enum class TDavFailure {
     TooLarge,             // the answer passed its size limit
     UntrustedCertificate, // see TDavReply::fingerprint
     InsecureAddress,      // plain HTTP that the user did not accept
-    Refused,              // an address or redirect we do not follow
     BadAnswer,            // an answer we cannot read
 };
 
@@ -56,6 +56,9 @@ struct TDavReply {
     TDavFailure failure = TDavFailure::None;
     QString message;        // for the user; names the address and the reason
     QByteArray fingerprint; // of a certificate that failed, SHA-256 in hex
+    // How long a server that answered 503 or 429 asked to be left alone
+    // (its Retry-After, in seconds or as a date); 0 when it did not say.
+    qint64 retryAfterMs = 0;
 
     // 200, 201, 204 and 207 are success: servers answer an update with any.
     bool Succeeded() const;
@@ -92,6 +95,8 @@ public:
 
 private:
     void Finish(QNetworkReply* reply, TDavReply& result, const TDone& done);
+    static void Trace(const QByteArray& method, QNetworkReply* reply, const TDavReply& result,
+                      qint64 elapsedMs);
 
     TDavAccount account_;
     QNetworkAccessManager network_;
@@ -99,6 +104,11 @@ private:
     qint64 bytesSent_ = 0;
     qint64 bytesReceived_ = 0;
 };
+
+// The delay a Retry-After header asks for, received at `now`: a number of
+// seconds or an HTTP date; 0 for a date already past or a text that is
+// neither.
+qint64 DavRetryAfterMs(const QByteArray& header, const QDateTime& now);
 
 // Percent-encodes a text for a path segment: user text never reaches a URL
 // as it is.

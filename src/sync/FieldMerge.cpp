@@ -12,8 +12,6 @@ TMergeResult Merge(const std::optional<TTaskValues>& base, const TTaskValues& lo
 
     result.merged = local;
     TaskFields::Copy(result.merged, remote, result.changedRemotely & ~result.changedLocally);
-    result.toRemote = TaskFields::Differing(result.merged, remote);
-    result.toLocal = TaskFields::Differing(result.merged, local);
     return result;
 }
 

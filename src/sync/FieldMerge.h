@@ -11,11 +11,6 @@ struct TMergeResult {
     TTaskFields changedLocally;  // local differs from the agreed copy
     TTaskFields changedRemotely; // remote differs from the agreed copy
     TTaskFields conflicts;       // changed on both sides to different values: local kept
-    TTaskFields toRemote;        // merged differs from remote: the object needs a PUT
-    TTaskFields toLocal;         // merged differs from local: the task needs writing
-
-    bool NeedsUpload() const { return bool(toRemote); }
-    bool NeedsLocalWrite() const { return bool(toLocal); }
 };
 
 namespace FieldMerge {

@@ -2,6 +2,7 @@
 
 #include "data/DataFiles.h"
 #include "data/TabOperations.h"
+#include "sync/SyncLog.h"
 
 TSyncEngine::TSyncEngine(TDavTransport& transport, TDataFiles& files, TSyncState& state,
                          const TClock& clock, QStringList syncCollection, QString defaultSound,
@@ -17,6 +18,7 @@ bool TSyncEngine::Failed() const {
 }
 
 void TSyncEngine::Start(TRun run) {
+    qCDebug(SyncTrace) << "run begins" << (run == TRun::Full ? "(full)" : "(changes here only)");
     if (Running())
         return;
     running_ = true;
@@ -39,6 +41,7 @@ void TSyncEngine::Start(TRun run) {
 }
 
 void TSyncEngine::RunAgain(const QString& calendar, const TRemovalConsent& consent) {
+    qCDebug(SyncTrace).noquote() << "run again for" << calendar << "with the user's answer";
     if (Running())
         return;
     running_ = true;
@@ -51,6 +54,7 @@ void TSyncEngine::RunAgain(const QString& calendar, const TRemovalConsent& conse
 }
 
 void TSyncEngine::Next() {
+    qCDebug(SyncTrace) << "calendars left in this run:" << queue_.size();
     if (queue_.isEmpty()) {
         // Deleted later: this may run inside the last run's own signal.
         if (current_)

@@ -3,6 +3,7 @@
 #include "data/DataFiles.h"
 #include "data/DataU.h"
 #include "sync/DavDiscoveryJob.h"
+#include "sync/SyncLog.h"
 #include "sync/SyncState.h"
 #include "util/Clock.h"
 #include "util/Error.h"
@@ -207,6 +208,7 @@ void TSyncService::Request(TWant want) {
 // ---- a run -----------------------------------------------------------------
 
 void TSyncService::StartRun() {
+    qCDebug(SyncTrace) << "sync run starts:" << (wanted_ == TWant::Full ? "full" : "changes here");
     running_ = true;
     changedDuringRun_ = false;
     changeTimer_.stop();
@@ -313,6 +315,11 @@ void TSyncService::RunFinished() {
         return;
     running_ = false;
     const auto& outcomes = engine_->Outcomes();
+    for (const TSyncEngine::TTabOutcome& outcome : outcomes)
+        qCDebug(SyncTrace).noquote()
+            << "tab" << outcome.tab << (outcome.ok ? "synced:" : "failed:")
+            << outcome.counts.uploaded << "up," << outcome.counts.downloaded << "down,"
+            << outcome.counts.requests << "requests" << outcome.error.message;
     const auto failed = std::find_if(outcomes.begin(), outcomes.end(),
                                      [](const TSyncEngine::TTabOutcome& o) { return !o.ok; });
     if (failed != outcomes.end())
@@ -345,7 +352,10 @@ void TSyncService::Failed(const TDavReply& error) {
     // A new address or a new discovery may mend it: found again next time.
     if (error.status == 404 || error.status == 301 || error.status == 308)
         discovered_ = false;
-    ScheduleNext(RetryPauseMs(failures_, timings_));
+    const int pause = RetryPauseMs(failures_, timings_, error.retryAfterMs);
+    qCDebug(SyncTrace).noquote() << "sync failed:" << error.message << "- next try in" << pause
+                                 << "ms; the server asked for" << error.retryAfterMs << "ms";
+    ScheduleNext(pause);
     Publish();
     if (!noticed_.contains(KindOf(error))) {
         noticed_.insert(KindOf(error));
@@ -400,11 +410,13 @@ void TSyncService::DropRun() {
 
 // ---- words ----------------------------------------------------------------
 
-int TSyncService::RetryPauseMs(int failures, const TTimings& timings) {
+int TSyncService::RetryPauseMs(int failures, const TTimings& timings, qint64 askedMs) {
     qint64 pause = timings.firstRetryMs;
     for (int i = 1; i < failures && pause < timings.longestRetryMs; ++i)
         pause *= 2;
-    return int(std::min<qint64>(pause, timings.longestRetryMs));
+    // A busy server that asks for less still gets our pause: each failure
+    // in a row waits longer, whatever it asks.
+    return int(std::min<qint64>(std::max(pause, askedMs), timings.longestRetryMs));
 }
 
 QString TSyncService::FailureSummary(const TDavReply& error) {
@@ -421,8 +433,6 @@ QString TSyncService::FailureSummary(const TDavReply& error) {
         return QStringLiteral("This computer does not trust the server's certificate");
     case TDavFailure::InsecureAddress:
         return QStringLiteral("The password would travel readable over plain HTTP");
-    case TDavFailure::Refused:
-        return QStringLiteral("The server sent Tasklume to an address it does not follow");
     case TDavFailure::BadAnswer:
     case TDavFailure::None:
         break;

@@ -79,8 +79,10 @@ public:
     // Why a run failed, in a short sentence for the user and without
     // status codes: "The server refused the password".
     static QString FailureSummary(const TDavReply& error);
-    // The pause before the next try after `failures` failed runs in a row.
-    static int RetryPauseMs(int failures, const TTimings& timings);
+    // The pause before the next try after `failures` failed runs in a row:
+    // our own, or the longer one the server asked for (`askedMs`, from its
+    // Retry-After), never longer than the longest.
+    static int RetryPauseMs(int failures, const TTimings& timings, qint64 askedMs = 0);
 
 signals:
     void statusChanged(const TSyncStatus& status);

@@ -153,10 +153,6 @@ void TSyncState::Load() {
                 .arg(xml.errorString()));
 }
 
-void TSyncState::Save() const {
-    TakeSnapshot().Write();
-}
-
 TSyncState::TSnapshot TSyncState::TakeSnapshot() const {
     TSnapshot snapshot;
     snapshot.path_ = path_;

@@ -44,7 +44,8 @@ public:
     // never replaces a state taken after it.
     class TSnapshot final {
     public:
-        // Writes as Save does. Raises TError.
+        // Writes the whole state through a temporary file that replaces the
+        // old one only when complete. Raises TError.
         void Write() const;
 
     private:
@@ -60,9 +61,6 @@ public:
     // Reads the file; a missing file is an empty state. Raises TError for a
     // file that cannot be read.
     void Load();
-    // Writes the whole state through a temporary file that replaces the old
-    // one only when complete. Raises TError.
-    void Save() const;
     TSnapshot TakeSnapshot() const;
 
     TCalendarState& Calendar(const QString& url);

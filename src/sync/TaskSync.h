@@ -8,7 +8,6 @@
 
 // What one task's sync asks of its caller.
 struct TTaskSyncStep {
-    TMergeResult merge;
     // The object was changed: store it on the server (with the ETag it came
     // with, so that a change made there meanwhile is not overwritten).
     bool upload = false;

@@ -1,5 +1,6 @@
 #include "sync/TaskValues.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <iterator>
 
@@ -73,6 +74,15 @@ void Copy(TTaskValues& to, const TTaskValues& from, TTaskFields fields) {
 
 const char* Name(TTaskField field) {
     return RowOf(field).name;
+}
+
+QString Names(TTaskFields fields) {
+    QStringList names;
+    for (const TFieldRow& row : kRows) {
+        if (fields.testFlag(row.field))
+            names << QString::fromLatin1(row.name);
+    }
+    return names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1String(", "));
 }
 
 QString WithCrLfLineBreaks(QString text) {

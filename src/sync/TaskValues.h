@@ -63,6 +63,8 @@ TTaskFields Differing(const TTaskValues& a, const TTaskValues& b);
 void Copy(TTaskValues& to, const TTaskValues& from, TTaskFields fields);
 // The field's name for messages and test output ("Subject", "Due", ...).
 const char* Name(TTaskField field);
+// The names of the chosen fields, "Subject, Due"; "none" for none.
+QString Names(TTaskFields fields);
 
 // The notes' form of line breaks: every CR LF, lone LF and lone CR becomes
 // CR LF, as the task editor stores them.

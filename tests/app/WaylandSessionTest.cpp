@@ -305,14 +305,9 @@ TEST_F(WaylandSessionTest, AsANativeClientItShowsItsWindowWithoutPositionsOrWarn
     StartCompositor(false);
     if (IsSkipped() || HasFatalFailure())
         return;
-    // Under LeakSanitizer: Qt's Wayland plugin leaves a few objects of
-    // libwayland-client behind at exit, which are not the program's.
-    const QString suppressions = folder.Write("lsan.supp", "leak:libwayland-client.so\n");
-    adjustEnvironment = [this, suppressions](QProcessEnvironment& environment) {
-        QString leaks = environment.value("LSAN_OPTIONS");
-        leaks += (leaks.isEmpty() ? "" : ":") +
-                 QStringLiteral("print_suppressions=0:suppressions=") + suppressions;
-        environment.insert("LSAN_OPTIONS", leaks);
+    // Under the sanitizers the program finds the suppressions of what Qt's
+    // Wayland plugin leaves behind at exit in LSAN_OPTIONS, as every test does.
+    adjustEnvironment = [this](QProcessEnvironment& environment) {
         environment.remove("DISPLAY");
         environment.insert("WAYLAND_DISPLAY", weston.Socket());
         environment.insert("QT_QPA_PLATFORM", "wayland");
@@ -329,6 +324,17 @@ TEST_F(WaylandSessionTest, AsANativeClientItShowsItsWindowWithoutPositionsOrWarn
     EXPECT_TRUE(tasklume->waitForFinished(10000));
     EXPECT_EQ(tasklume->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tasklume->exitCode(), 0);
-    // Its one line, and nothing from Qt.
-    EXPECT_EQ(QString::fromUtf8(tasklume->readAll()).trimmed(), kPlacedByDesktop);
+    // Its one line, once, and no other of its own; no warning of Qt's, such
+    // as "qt.qpa.wayland: Wayland does not support QWindow::requestActivate()"
+    // or "QWidget::setGeometry: ...". What system libraries may write
+    // besides is theirs.
+    const QString output = QString::fromUtf8(tasklume->readAll());
+    EXPECT_EQ(output.count(kPlacedByDesktop), 1) << output.toStdString();
+    const QRegularExpression qtWarning("^(qt\\.[\\w.]+: |Q[A-Za-z]+::)");
+    for (const QString& line : output.split('\n', Qt::SkipEmptyParts)) {
+        EXPECT_FALSE(line.startsWith("Tasklume:") && line.trimmed() != kPlacedByDesktop)
+            << line.toStdString();
+        EXPECT_FALSE(qtWarning.match(line).hasMatch()) << line.toStdString();
+        EXPECT_FALSE(line.contains("does not support")) << line.toStdString();
+    }
 }

@@ -10,17 +10,25 @@ QByteArray ReasonPhrase(int status) {
         return "OK";
     case 404:
         return "Not Found";
+    case 429:
+        return "Too Many Requests";
     case 500:
         return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
     default:
         return "Status";
     }
 }
 
-QByteArray Head(int status, qint64 length) {
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + ReasonPhrase(status) +
-           "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(length) +
-           "\r\nConnection: close\r\n\r\n";
+QByteArray Head(int status, qint64 length, const QList<QByteArray>& headers = {}) {
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(status) + ' ' + ReasonPhrase(status) +
+        "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(length) +
+        "\r\nConnection: close\r\n";
+    for (const QByteArray& header : headers)
+        head += header + "\r\n";
+    return head + "\r\n";
 }
 
 } // namespace
@@ -57,10 +65,12 @@ QString TLocalHttpServer::ClosedHost() {
     return QStringLiteral("127.0.0.1:%1").arg(port);
 }
 
-void TLocalHttpServer::Respond(int status, const QByteArray& body) {
+void TLocalHttpServer::Respond(int status, const QByteArray& body,
+                               const QList<QByteArray>& headers) {
     behaviour_ = Behaviour::Respond;
     status_ = status;
     body_ = body;
+    headers_ = headers;
 }
 
 void TLocalHttpServer::StaySilent() {
@@ -118,7 +128,7 @@ void TLocalHttpServer::Answer(QTcpSocket* socket) {
         socket->write(Head(status_, announcedLength_) + body_);
         return;
     case Behaviour::Respond:
-        socket->write(Head(status_, body_.size()) + body_);
+        socket->write(Head(status_, body_.size(), headers_) + body_);
         socket->disconnectFromHost();
         return;
     }

@@ -36,8 +36,9 @@ public:
     // A host whose port nothing listens on: connections are refused.
     static QString ClosedHost();
 
-    // Answers with `status` and `body`, then closes the connection.
-    void Respond(int status, const QByteArray& body);
+    // Answers with `status`, `headers` (whole lines without their end, as
+    // "Retry-After: 120") and `body`, then closes the connection.
+    void Respond(int status, const QByteArray& body, const QList<QByteArray>& headers = {});
     // Reads the request and never answers.
     void StaySilent();
     // Sends the head of an answer of `announcedLength` bytes and `start`
@@ -60,5 +61,6 @@ private:
     Behaviour behaviour_ = Behaviour::Respond;
     int status_ = 200;
     QByteArray body_;
+    QList<QByteArray> headers_;
     qint64 announcedLength_ = 0;
 };

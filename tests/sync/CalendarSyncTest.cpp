@@ -5,9 +5,11 @@
 #include "SyncTestSupport.h"
 #include "data/TabOperations.h"
 #include "sync/DavMakeCalendarJob.h"
+#include "sync/SyncLog.h"
 #include "sync/TaskElement.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
@@ -115,6 +117,51 @@ TEST_F(SyncWithRadicale, ATaskWithEveryFieldTravelsToTheOtherComputerAndAnEditTh
     ExpectSynced(first->Sync());
     EXPECT_EQ(task.Subject(), "Call Bob");
     EXPECT_EQ(task.Category(), "Work") << "the other fields stay";
+}
+
+// The trace a user turns on for a bug report (QT_LOGGING_RULES=
+// "tasklume.sync.debug=true"): off by default; on, it tells each request
+// and each merge, and never the password, the credentials or a task's text.
+TEST_F(SyncWithRadicale, TheTraceTellsRequestsAndMergesButNoSecretAndNoTaskText) {
+    if (!qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        GTEST_SKIP() << "QT_LOGGING_RULES is set for this run";
+    EXPECT_FALSE(SyncTrace().isDebugEnabled()) << "off by default";
+    static QStringList* trace = nullptr;
+    QStringList lines;
+    trace = &lines;
+    QLoggingCategory::setFilterRules(QStringLiteral("tasklume.sync.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& context, const QString& message) {
+            if (trace && qstrcmp(context.category, "tasklume.sync") == 0)
+                trace->append(message);
+        });
+
+    auto computer = Computer();
+    const QString uid = computer->AddTask(QStringLiteral("Buy a birthday present")).Uid();
+    ExpectSynced(computer->Sync());
+    const QString synced = computer->TaskBySubject(QStringLiteral("Buy a birthday present"))->Uid();
+    Peer({"set", calendar_, synced, "SUMMARY", "Wrap the present"});
+    computer->TaskByUid(synced)->SetPriority(int(TPriority::High));
+    ExpectSynced(computer->Sync());
+
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules({});
+    trace = nullptr;
+    EXPECT_TRUE(uid.isEmpty()) << "the run gives the task its UID";
+    const QString all = lines.join(QLatin1Char('\n'));
+    const auto traced = [&](const QString& text) {
+        return all.contains(text);
+    };
+    EXPECT_TRUE(traced(QStringLiteral("PUT ") + server_->CalendarUrl(calendar_).toString()))
+        << all.toStdString();
+    EXPECT_TRUE(traced(QStringLiteral("-> 201 in "))) << "the status and the time taken";
+    EXPECT_TRUE(traced(QStringLiteral("REPORT ")));
+    EXPECT_TRUE(traced(QStringLiteral("merge of ") + synced +
+                       QStringLiteral(" - changed here: Priority there: Subject")));
+    EXPECT_TRUE(traced(QStringLiteral("calendar ends: uploaded 1")));
+    for (const char* secret :
+         {TRadicaleServer::kPassword, "Authorization", "Basic ", "birthday", "Wrap the present"})
+        EXPECT_FALSE(all.contains(QString::fromLatin1(secret), Qt::CaseInsensitive)) << secret;
 }
 
 TEST_F(SyncWithRadicale, ANothingChangedRunAsksOnceAndStoresNothing) {
@@ -303,6 +350,9 @@ TEST_F(SyncWithRadicale, EditsMadeWhileTheServerIsAwayAreSentAfterARestart) {
     const QString uid = computer->AddTask(QStringLiteral("Before")).Uid();
     ExpectSynced(computer->Sync());
     const QString synced = computer->TaskBySubject(QStringLiteral("Before"))->Uid();
+    EXPECT_TRUE(uid.isEmpty()) << "a task gets its UID from its first sync";
+    EXPECT_EQ(ServerUids().join(' ').toStdString(), synced.toStdString())
+        << "and the object on the server carries it";
 
     server_->Stop();
     computer->TaskByUid(synced)->SetSubject(QStringLiteral("Offline edit"));
@@ -321,7 +371,9 @@ TEST_F(SyncWithRadicale, EditsMadeWhileTheServerIsAwayAreSentAfterARestart) {
     EXPECT_TRUE(other->TaskBySubject(QStringLiteral("Offline edit")));
     EXPECT_TRUE(other->TaskBySubject(QStringLiteral("Offline new")));
     EXPECT_EQ(other->TaskCount(), 2);
-    (void)uid;
+    EXPECT_EQ(other->TaskBySubject(QStringLiteral("Offline edit"))->Uid().toStdString(),
+              synced.toStdString())
+        << "the offline edit went to the object that was there";
 }
 
 TEST_F(SyncWithRadicale, ARefusedSyncTokenStartsOverWithoutLosingAChange) {
@@ -329,13 +381,17 @@ TEST_F(SyncWithRadicale, ARefusedSyncTokenStartsOverWithoutLosingAChange) {
     const QString uid = computer->AddTask(QStringLiteral("Token")).Uid();
     ExpectSynced(computer->Sync());
     const QString synced = computer->TaskBySubject(QStringLiteral("Token"))->Uid();
+    EXPECT_TRUE(uid.isEmpty()) << "a task gets its UID from its first sync";
+    EXPECT_EQ(ServerUids().join(' ').toStdString(), synced.toStdString())
+        << "and the object on the server carries it";
     computer->State().Calendar(server_->CalendarUrl(calendar_).toString()).syncToken =
         QStringLiteral("http://radicale.org/ns/sync/not-a-token");
     Peer({"set", calendar_, synced, "SUMMARY", "Changed there"});
     ExpectSynced(computer->Sync());
     EXPECT_EQ(computer->TaskByUid(synced)->Subject(), "Changed there");
     EXPECT_EQ(computer->TaskCount(), 1);
-    (void)uid;
+    EXPECT_EQ(ServerUids().join(' ').toStdString(), synced.toStdString())
+        << "started over, the server holds it once";
 }
 
 TEST_F(SyncWithRadicale, ACalendarEmptiedElsewhereRemovesNothingUntilTheUserAgrees) {
@@ -364,8 +420,11 @@ TEST_F(SyncWithRadicale, AOneTaskRemovalElsewhereNeedsNoConsent) {
     ExpectSynced(computer->Sync());
     Peer({"delete", calendar_, computer->TaskBySubject(QStringLiteral("Task 1"))->Uid()});
     const TSyncComputer::TRun run = computer->Sync();
+    ExpectSynced(run);
     EXPECT_EQ(run.heldRemovals, 0);
+    EXPECT_EQ(run.counts.removedHere, 1);
     EXPECT_EQ(computer->TaskCount(), 2);
+    EXPECT_FALSE(computer->TaskBySubject(QStringLiteral("Task 1"))) << "the one removed there";
 }
 
 TEST_F(SyncWithRadicale, ANewServerAddressUploadsTheTabInsteadOfRemovingIt) {

@@ -8,6 +8,7 @@
 #include "sync/DavMakeCalendarJob.h"
 #include "sync/DavMultistatus.h"
 
+#include <QLocale>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -172,6 +173,59 @@ TEST_F(DavFaults, ARefusedTokenIsAskedAgainWithAnEmptyOne) {
     ASSERT_TRUE(RunJob(changes, [&] { changes.Start(); }));
     EXPECT_EQ(http.RequestCount(), 2) << "once with the token, once without";
     EXPECT_TRUE(changes.Failed());
+}
+
+// A busy server's Retry-After reaches the failure of the job that met it,
+// in either form, and only with the answers that mean "come back later".
+TEST_F(DavFaults, ABusyServersRetryAfterTravelsWithTheFailure) {
+    const auto inSeconds = [](qint64 seconds) {
+        return "Retry-After: " + QLocale::c()
+                                     .toString(QDateTime::currentDateTimeUtc().addSecs(seconds),
+                                               QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"))
+                                     .toLatin1();
+    };
+    const struct {
+        const char* name;
+        int status;
+        QByteArray header;
+        qint64 lowestMs, highestMs;
+    } cases[] = {
+        {"503 in seconds", 503, "Retry-After: 120", 120000, 120000},
+        {"429 in seconds", 429, "Retry-After: 7", 7000, 7000},
+        {"503 as a date", 503, inSeconds(90), 85000, 90000},
+        {"429 as a date", 429, inSeconds(600), 595000, 600000},
+        {"a date already past", 503, inSeconds(-60), 0, 0},
+        {"neither form", 503, "Retry-After: soon", 0, 0},
+        {"none", 503, "X-Other: 1", 0, 0},
+        {"an error that asks nothing", 500, "Retry-After: 120", 0, 0},
+    };
+    for (const auto& c : cases) {
+        http.Respond(c.status, "", {c.header});
+        TDavPutJob put(transport, Item(), "x", {});
+        ASSERT_TRUE(RunJob(put, [&] { put.Start(); })) << c.name;
+        EXPECT_TRUE(put.Failed()) << c.name;
+        EXPECT_EQ(put.Error().status, c.status) << c.name;
+        EXPECT_GE(put.Error().retryAfterMs, c.lowestMs) << c.name;
+        EXPECT_LE(put.Error().retryAfterMs, c.highestMs) << c.name;
+    }
+}
+
+TEST(DavRetryAfter, ReadsSecondsAndEveryFormOfAnHttpDate) {
+    const QDateTime now = QDateTime(QDate(1994, 11, 6), QTime(8, 47, 37), Qt::UTC);
+    const std::pair<const char*, qint64> cases[] = {
+        {"120", 120000},
+        {" 0 ", 0},
+        {"-5", 0},
+        {"Sun, 06 Nov 1994 08:49:37 GMT", 120000},  // the form of today
+        {"Sunday, 06-Nov-94 08:49:37 GMT", 120000}, // the older forms
+        {"Sun Nov  6 08:49:37 1994", 120000},
+        {"Sun, 06 Nov 1994 08:40:00 GMT", 0},
+        {"", 0},
+        {"in a while", 0},
+    };
+    for (const auto& [header, ms] : cases)
+        EXPECT_EQ(DavRetryAfterMs(header, now), ms) << header;
+    EXPECT_EQ(DavRetryAfterMs("99999999999", now), 24 * 60 * 60 * 1000LL) << "no overflow";
 }
 
 TEST(DavTransport, SendsThePasswordInTheClearOnlyToThisComputerOrWhenAccepted) {

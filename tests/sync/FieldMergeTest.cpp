@@ -104,11 +104,10 @@ TEST_P(MergeOfBothSides, TakesEachFieldFromTheSideThatChangedIt) {
     const std::optional<TTaskValues> base = c.hasBase ? std::optional(Base()) : std::nullopt;
     const TMergeResult result = FieldMerge::Merge(base, Changed(c.local), Changed(c.remote));
     EXPECT_EQ(result.merged, Changed(c.merged));
-    EXPECT_EQ(result.toRemote, c.toRemote);
-    EXPECT_EQ(result.toLocal, c.toLocal);
+    // What goes to the server, and what to the task.
+    EXPECT_EQ(TaskFields::Differing(result.merged, Changed(c.remote)), c.toRemote);
+    EXPECT_EQ(TaskFields::Differing(result.merged, Changed(c.local)), c.toLocal);
     EXPECT_EQ(result.conflicts, c.conflicts);
-    EXPECT_EQ(result.NeedsUpload(), bool(c.toRemote));
-    EXPECT_EQ(result.NeedsLocalWrite(), bool(c.toLocal));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MergeOfBothSides, testing::ValuesIn(kCases), MergeCaseName);

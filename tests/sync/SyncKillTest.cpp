@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,6 +27,14 @@ namespace {
 int TaskCount() {
     const int asked = qEnvironmentVariableIntValue("TASKLUME_KILL_TASKS");
     return asked > 0 ? asked : 300;
+}
+
+// The seed of the kills' moments: a new one each run, or the one
+// TASKLUME_KILL_SEED names, to replay a run that failed.
+quint32 KillSeed() {
+    bool given = false;
+    const quint32 seed = qEnvironmentVariable("TASKLUME_KILL_SEED").toUInt(&given);
+    return given ? seed : QRandomGenerator::global()->generate();
 }
 
 QProcess* StartSync(const QString& folder, const TRadicaleServer& server, bool generate) {
@@ -57,9 +66,12 @@ TEST(SyncKills, AFirstSyncKilledAtRandomMomentsStoresEveryTaskOnceAndLosesNone) 
     QTemporaryDir folder;
     const QString tasksPath = folder.filePath(QStringLiteral("Tasks.xml"));
 
-    const quint32 seed = QRandomGenerator::global()->generate();
+    const quint32 seed = KillSeed();
     QRandomGenerator random(seed);
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::printf("The moments of the kills come from seed %u; TASKLUME_KILL_SEED=%u replays them.\n",
+                seed, seed);
+    std::fflush(stdout);
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (TASKLUME_KILL_SEED replays it)");
     int kills = 0;
     // Up to ten kills; a sync that ends before its kill ends the rounds.
     for (int round = 0; round < 10; ++round) {

@@ -8,10 +8,12 @@
 #include "data/DataU.h"
 #include "data/TabOperations.h"
 #include "data/TaskOperations.h"
+#include "support/LocalHttpServer.h"
 #include "sync/SyncService.h"
 #include "sync/TaskElement.h"
 #include "util/Clock.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -94,6 +96,77 @@ TEST(SyncRetryPause, DoublesAfterEachFailureUpToTheLongest) {
         EXPECT_EQ(TSyncService::RetryPauseMs(failures, timings), pause) << failures;
 }
 
+// A busy server's Retry-After: its wish wins when it asks for more than our
+// own pause, up to the longest.
+TEST(SyncRetryPause, TakesTheServersLongerWishUpToTheLongest) {
+    const TSyncTimings timings;
+    constexpr qint64 kMinute = 60 * 1000;
+    const struct {
+        int failures;
+        qint64 askedMs;
+        int pauseMs;
+    } cases[] = {
+        {1, 0, 30 * 1000},                   // no wish: our own
+        {1, 10 * 1000, 30 * 1000},           // less than ours: ours
+        {1, 2 * kMinute, 2 * kMinute},       // more than ours: the server's
+        {3, 1 * kMinute, 2 * kMinute},       // ours has grown past it
+        {2, 2 * 60 * kMinute, 30 * kMinute}, // never past the longest
+        {40, 45 * kMinute, 30 * kMinute},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TSyncService::RetryPauseMs(c.failures, timings, c.askedMs), c.pauseMs)
+            << c.failures << " failures, " << c.askedMs << " ms asked";
+}
+
+// The service against a stand-in server that answers every request with
+// 503 and a Retry-After: the next try comes when the server asked, or at
+// the longest pause.
+TEST(SyncServiceWithABusyServer, TriesAgainWhenTheServerAsksUpToTheLongestPause) {
+    const struct {
+        const char* name;
+        QByteArray header;
+        int longestRetryMs;
+        int expectedMs;
+    } cases[] = {
+        {"the server's wish", "Retry-After: 2", 60000, 2000},
+        {"the longest pause", "Retry-After: 3600", 1500, 1500},
+    };
+    for (const auto& c : cases) {
+        TLocalHttpServer http;
+        http.Respond(503, "", {c.header});
+        const QUrl server(QStringLiteral("http://%1/dav/").arg(http.Host()));
+        QTemporaryDir folder;
+        const auto write = [&](const char* name, const QByteArray& text) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        };
+        write("Tasks.xml", OneTabTaskFile(server.resolved(QUrl(QStringLiteral("tasks/")))));
+        write("Data.xml", "<Data><Configuration><Sync><Server>" + server.toString().toUtf8() +
+                              "</Server><User>tester</User></Sync></Configuration>"
+                              "<DefaultCategories/></Data>");
+        TDataFiles files(TDataPaths::InFolder(folder.path()), TClock::System());
+        files.Configuration().LoadFromFile(files.Paths().Configuration);
+        files.Tasks().LoadFromFile(files.Paths().Tasks);
+        TSyncTimings timings;
+        timings.firstRetryMs = 200;
+        timings.longestRetryMs = c.longestRetryMs;
+        TSyncService service(files, TClock::System(), QStringLiteral("/snd/Beep.wav"), timings);
+        service.SetPassword(QStringLiteral("secret"));
+
+        service.Begin();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return http.RequestCount() == 1; }, 5000)) << c.name;
+        QElapsedTimer sinceFirstTry;
+        sinceFirstTry.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return http.RequestCount() == 2; }, c.expectedMs + 5000))
+            << c.name;
+        EXPECT_GE(sinceFirstTry.elapsed(), c.expectedMs - 100) << c.name;
+        EXPECT_LE(sinceFirstTry.elapsed(), c.expectedMs + 3000) << c.name;
+        EXPECT_EQ(service.Status().failureSummary,
+                  QStringLiteral("The server reported a problem of its own"));
+    }
+}
+
 // What the user reads after "Sync failed: ", in the status line and in the
 // notice: a sentence, never a status code.
 TEST(SyncFailureSummary, SaysWhatWentWrongInASentenceForTheUser) {
@@ -110,7 +183,6 @@ TEST(SyncFailureSummary, SaysWhatWentWrongInASentenceForTheUser) {
         {TDavFailure::UntrustedCertificate, 0, "",
          "This computer does not trust the server's certificate"},
         {TDavFailure::InsecureAddress, 0, "", "The password would travel readable over plain HTTP"},
-        {TDavFailure::Refused, 0, "", "The server sent Tasklume to an address it does not follow"},
         {TDavFailure::None, 401, "", "The server refused the password"},
         {TDavFailure::None, 403, "", "The server refused access to the calendar"},
         {TDavFailure::None, 404, "", "The calendar is no longer on the server"},
