@@ -297,6 +297,11 @@ take_pictures() {
     options=$(window_named '^Options$')
     shoot "$options" options
     activate "$options"
+    # The page tabs take Ctrl+Tab: General, Appearance, then Sync.
+    xdotool key ctrl+Tab ctrl+Tab
+    sleep 0.5
+    shoot "$options" options-sync
+    activate "$options"
     xdotool key Escape
 
     quit_program
