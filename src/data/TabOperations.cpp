@@ -89,8 +89,7 @@ int TabSyncedWith(const TXMLTabsType& tabs, const QString& calendar) {
 
 bool SyncTabWith(const TXMLATabType& tab, const QString& calendar) {
     // Read without adding an empty element to a tab that never synced.
-    const std::string_view now = PresentText(tab.Element(), "Calendar").value_or("");
-    if (QString::fromUtf8(now.data(), qsizetype(now.size())) == calendar)
+    if (PresentString(tab.Element(), "Calendar").value_or(QString()) == calendar)
         return false;
     tab.SetCalendar(calendar);
     tab.SetCalendarLink(calendar.isEmpty() ? QString()

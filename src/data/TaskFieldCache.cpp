@@ -17,13 +17,6 @@ std::optional<int> PresentInteger(pugi::xml_node element, const char* name) {
     return value;
 }
 
-std::optional<QString> PresentString(pugi::xml_node element, const char* name) {
-    const std::optional<std::string_view> text = PresentText(element, name);
-    if (!text)
-        return std::nullopt;
-    return QString::fromUtf8(text->data(), qsizetype(text->size()));
-}
-
 template <class T, class Read>
 std::vector<std::optional<T>> ReadColumn(const std::vector<pugi::xml_node>& items, Read read) {
     std::vector<std::optional<T>> column;

@@ -59,6 +59,13 @@ std::optional<std::string_view> PresentText(pugi::xml_node element, const char* 
     return TextContent(child);
 }
 
+std::optional<QString> PresentString(pugi::xml_node element, const char* name) {
+    const std::optional<std::string_view> text = PresentText(element, name);
+    if (!text)
+        return std::nullopt;
+    return QString::fromUtf8(text->data(), qsizetype(text->size()));
+}
+
 pugi::xml_node TXMLNode::FindOrAppendChild(const char* name) const {
     if (!element_)
         throw TError(QStringLiteral("Cannot reach %1: its parent element no longer exists.")

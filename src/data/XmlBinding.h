@@ -19,6 +19,8 @@ std::optional<std::string_view> TextContent(pugi::xml_node element);
 // and holds at most one piece of text; nothing otherwise. Unlike the reads
 // of the binding classes it never changes the tree.
 std::optional<std::string_view> PresentText(pugi::xml_node element, const char* name);
+// The same as a string.
+std::optional<QString> PresentString(pugi::xml_node element, const char* name);
 
 // A binding object: a light handle onto one element of a document. Copies
 // are cheap and compare equal when they stand for the same element, so a

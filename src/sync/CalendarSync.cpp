@@ -545,14 +545,14 @@ void TCalendarSync::Complete() {
 }
 
 void TCalendarSync::Finish() {
-    qCDebug(SyncTrace) << "calendar ends: uploaded" << counts_.uploaded << "downloaded"
-                       << counts_.downloaded << "removed here" << counts_.removedHere
-                       << "removed there" << counts_.removedThere << "held removals" << held_
-                       << "requests" << transport_.RequestCount() - requestsAtStart_
-                       << (aborted_ ? "- stopped" : "");
     Listen(false);
     AnnounceChanges();
     counts_.requests = transport_.RequestCount() - requestsAtStart_;
+    qCDebug(SyncTrace) << "calendar ends: uploaded" << counts_.uploaded << "downloaded"
+                       << counts_.downloaded << "removed here" << counts_.removedHere
+                       << "removed there" << counts_.removedThere << "held removals" << held_
+                       << "held deletions" << heldDeletions_ << "requests" << counts_.requests
+                       << (aborted_ ? "- stopped" : "");
     if (aborted_)
         return emit finished();
     if (held_ > 0)

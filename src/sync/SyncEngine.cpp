@@ -82,8 +82,7 @@ TCalendarSync::TSettings TSyncEngine::SettingsOf(int tab) const {
     TCalendarSync::TSettings settings;
     settings.tab = tab;
     settings.calendar = QUrl(calendar);
-    const std::string_view link = PresentText(synced.Element(), "CalendarLink").value_or("");
-    settings.link = QString::fromUtf8(link.data(), qsizetype(link.size()));
+    settings.link = PresentString(synced.Element(), "CalendarLink").value_or(QString());
     settings.syncCollection = syncCollection_.contains(calendar);
     settings.defaultSound = defaultSound_;
     return settings;

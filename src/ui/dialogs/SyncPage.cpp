@@ -28,8 +28,7 @@ constexpr int kMaxIntervalMinutes = 24 * 60;
 // binding classes' reads would: options opened and cancelled leave the
 // documents as they were.
 QString PresentValue(pugi::xml_node parent, const char* name) {
-    const std::optional<std::string_view> text = PresentText(parent, name);
-    return text ? QString::fromUtf8(text->data(), qsizetype(text->size())) : QString();
+    return PresentString(parent, name).value_or(QString());
 }
 
 struct TStoredAccount {
