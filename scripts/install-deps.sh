@@ -10,6 +10,7 @@ build_packages=(
   # The sync password in the desktop's secret store; qtkeychain loads
   # libsecret only at run time, so nothing else would bring it.
   qtkeychain-qt6-dev libsecret-1-0
+  libical-dev # repeat rules: the recurrence iterator
   pkgconf cmake g++ make ccache
   libgtest-dev libbenchmark-dev
 )

@@ -1,5 +1,7 @@
 #include "data/TaskOperations.h"
 
+#include "data/TaskRepeat.h"
+
 #include <algorithm>
 
 std::vector<TXMLToDoType> FilterVisibleTasks(const TXMLTaskDataType& tasks, int tab,
@@ -32,7 +34,9 @@ bool ContainsTask(const TXMLTaskDataType& tasks, const TXMLToDoType& task) {
 int PurgeFinishedTasks(const TXMLTaskDataType& tasks,
                        const std::function<void(const TXMLToDoType&)>& beforeRemoval) {
     return tasks.RemoveWhere([&](const TXMLToDoType& task) {
-        if (!task.Completed())
+        // A repeating task finished as a whole elsewhere still has days
+        // ahead: purging it would lose the series.
+        if (!task.Completed() || HasOccurrenceAhead(task))
             return false;
         beforeRemoval(task);
         return true;

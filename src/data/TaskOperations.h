@@ -26,7 +26,8 @@ bool ContainsTask(const TXMLTaskDataType& tasks, const TXMLToDoType& task);
 
 // Removes every finished task of the document, all tabs and categories,
 // after `beforeRemoval` (which closes the task's notes) has run for it.
-// Unfinished tasks keep their order. Gives the number removed.
+// Unfinished tasks keep their order, and so does a finished repeating task
+// that has occurrences ahead. Gives the number removed.
 int PurgeFinishedTasks(const TXMLTaskDataType& tasks,
                        const std::function<void(const TXMLToDoType&)>& beforeRemoval);
 

@@ -42,6 +42,19 @@ public:
     bool Completed() const { return ReadFlag("Completed"); }
     // The task's identity on a calendar server; empty until it is first synced.
     QString Uid() const { return ReadText("UID"); }
+    // How the task repeats: a recurrence rule ("FREQ=WEEKLY;BYDAY=MO") run
+    // on its due day; empty for a task that does not repeat. Only repeating
+    // tasks have the element: reading it never adds one.
+    QString Repeat() const { return PresentString(Element(), "Repeat").value_or(QString()); }
+    bool Repeats() const {
+        const std::optional<std::string_view> rule = PresentText(Element(), "Repeat");
+        return rule && !rule->empty();
+    }
+    // What the next occurrence counts from: "Due" (the default) or
+    // "Finished", the day an occurrence was finished.
+    QString RepeatFrom() const {
+        return PresentString(Element(), "RepeatFrom").value_or(QString());
+    }
 
     void SetSubject(const QString& value) const { WriteText("Subject", value); }
     void SetTab(int value) const { WriteInteger("Tab", value); }
@@ -53,6 +66,16 @@ public:
     void SetAttachment(const QString& value) const { WriteText("Attachment", value); }
     void SetCompleted(bool value) const { WriteFlag("Completed", value); }
     void SetUid(const QString& value) const { WriteText("UID", value); }
+    // An empty rule removes both elements: the task no longer repeats.
+    void SetRepeat(const QString& value) const {
+        if (!value.isEmpty()) {
+            WriteText("Repeat", value);
+            return;
+        }
+        RemoveChildren("Repeat");
+        RemoveChildren("RepeatFrom");
+    }
+    void SetRepeatFrom(const QString& value) const { WriteText("RepeatFrom", value); }
 
     // Raw UTF-8 of a text field, for scans over many tasks; valid until the
     // document changes.

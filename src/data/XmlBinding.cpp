@@ -117,6 +117,16 @@ double TXMLNode::ReadDateTime(const char* name) const {
     return ValueForms::ParseDateTime(ReadRaw(name), PathOf(name));
 }
 
+void TXMLNode::RemoveChildren(const char* name) const {
+    if (!element_.child(name))
+        return;
+    if (document_)
+        document_->NoteElementChanged(element_);
+    pugi::xml_node element = element_;
+    while (element.remove_child(name)) {
+    }
+}
+
 void TXMLNode::WriteRaw(const char* name, std::string_view text) const {
     pugi::xml_node child = FindOrAppendChild(name);
     if (document_)

@@ -64,6 +64,8 @@ protected:
     void WriteFlag(const char* name, bool value) const;
     void WriteDayNumber(const char* name, int value) const { WriteInteger(name, value); }
     void WriteDateTime(const char* name, double value) const;
+    // Removes every child of that name; nothing when there is none.
+    void RemoveChildren(const char* name) const;
 
     template <class Binding> Binding ChildObject(const char* name) const {
         return Binding(FindOrAppendChild(name), document_);
