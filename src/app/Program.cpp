@@ -13,6 +13,7 @@
 #include "ui/common/GuardedCommand.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/Pictures.h"
+#include "ui/common/TaskFinisher.h"
 #include "ui/dialogs/OptionsF.h"
 #include "util/Clock.h"
 #include "util/TempFiles.h"
@@ -91,8 +92,9 @@ int RunTasklume(int argc, char* argv[]) {
     THotKeys hotKeys(services->HotKeys());
     TLiveUpdater updater;
     updater.start();
+    TTaskFinisher finisher(clock);
     TYellowList notes;
-    TProgramWindows windows(files, clock, *services, {scheduler, hotKeys, updater, notes},
+    TProgramWindows windows(files, clock, *services, {scheduler, hotKeys, updater, notes, finisher},
                             QApplication::arguments().mid(1));
     TMainForm& mainForm = windows.Main();
     QObject::connect(&instance, &TSingleInstance::activationRequested, &mainForm,

@@ -18,7 +18,9 @@ icaltimetype DayOf(QDate day) {
     return time;
 }
 
-QDate DateOf(const icaltimetype& time) { return QDate(time.year, time.month, time.day); }
+QDate DateOf(const icaltimetype& time) {
+    return QDate(time.year, time.month, time.day);
+}
 
 // libical's iterator, freed however the look ends.
 class TIterator {
@@ -148,8 +150,9 @@ std::optional<QString> TRecurrence::WithCountUsed(int used) const {
     // program wrote it.
     QStringList parts = text_.split(QLatin1Char(';'));
     for (QString& part : parts) {
-        if (part.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("COUNT"),
-                                                                   Qt::CaseInsensitive) == 0)
+        if (part.section(QLatin1Char('='), 0, 0)
+                .trimmed()
+                .compare(QLatin1String("COUNT"), Qt::CaseInsensitive) == 0)
             part = QStringLiteral("COUNT=%1").arg(*count - used);
     }
     return parts.join(QLatin1Char(';'));

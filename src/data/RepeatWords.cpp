@@ -126,8 +126,8 @@ QString Which(const icalrecurrencetype& rule, const QLocale& locale) {
         words = QStringLiteral(" on the %1 %2").arg(Listed(ordinals), Days(days, locale));
     } else if (!days.empty()) {
         const bool positioned = icalrecurrencetype_day_position(short(days.front())) != 0;
-        words = (positioned ? QStringLiteral(" on the ") : QStringLiteral(" on ")) +
-                Days(days, locale);
+        words =
+            (positioned ? QStringLiteral(" on the ") : QStringLiteral(" on ")) + Days(days, locale);
     } else if (!monthDays.empty() && months.size() == 1 && monthDays.size() == 1 &&
                monthDays.front() > 0) {
         return QStringLiteral(" on %1 %2").arg(monthDays.front()).arg(Months(months, locale));
@@ -135,9 +135,9 @@ QString Which(const icalrecurrencetype& rule, const QLocale& locale) {
         words = QStringLiteral(" on the ") + MonthDays(monthDays);
     }
     if (!months.empty())
-        words += (days.empty() && monthDays.empty() ? QStringLiteral(" in ")
-                                                     : QStringLiteral(" of ")) +
-                 Months(months, locale);
+        words +=
+            (days.empty() && monthDays.empty() ? QStringLiteral(" in ") : QStringLiteral(" of ")) +
+            Months(months, locale);
     return words;
 }
 
@@ -159,15 +159,16 @@ QString Unsaid(const icalrecurrencetype& rule) {
     note("BYSECOND", Values(rule.by_second));
     if (!Values(rule.by_set_pos).empty() && Values(rule.by_day).empty())
         note("BYSETPOS", Values(rule.by_set_pos));
-    return parts.isEmpty() ? QString()
-                           : QStringLiteral(" (%1)").arg(parts.join(QLatin1Char(';')));
+    return parts.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(parts.join(QLatin1Char(';')));
 }
 
 QString End(const TRecurrence& rule, const QLocale& locale) {
     if (const std::optional<int> count = rule.Count())
-        return *count == 1 ? QStringLiteral(", once more") : QStringLiteral(", %1 times").arg(*count);
+        return *count == 1 ? QStringLiteral(", once more")
+                           : QStringLiteral(", %1 times").arg(*count);
     if (const std::optional<QDate> until = rule.Until())
-        return QStringLiteral(", until %1").arg(locale.toString(*until, QStringLiteral("d MMMM yyyy")));
+        return QStringLiteral(", until %1")
+            .arg(locale.toString(*until, QStringLiteral("d MMMM yyyy")));
     return {};
 }
 

@@ -54,8 +54,8 @@ struct TNextOccurrence {
 
 // From the due day, the next occurrence is the first one after it; from
 // the finished day, the series starts again on the day it was finished.
-std::optional<TNextOccurrence> NextOccurrence(const TRecurrence& rule, QDate due,
-                                              bool fromFinished, QDate today) {
+std::optional<TNextOccurrence> NextOccurrence(const TRecurrence& rule, QDate due, bool fromFinished,
+                                              QDate today) {
     const QDate start = fromFinished ? today : due;
     const std::optional<TRecurrence::TNext> next = rule.NextAfter(start, start);
     if (!next)

@@ -21,8 +21,7 @@ bool RepeatsFromFinished(const TXMLToDoType& task);
 
 // Makes the task repeat by `rule` (empty: no longer repeat). A task without
 // a due date gets `today` as one: the rule runs on the due day.
-void SetTaskRepeat(const TXMLToDoType& task, const QString& rule, const QString& from,
-                   QDate today);
+void SetTaskRepeat(const TXMLToDoType& task, const QString& rule, const QString& from, QDate today);
 
 // What finishing an occurrence changes, so that it can be put back.
 struct TOccurrenceState {

@@ -1,4 +1,5 @@
 #include "data/Recurrence.h"
+
 #include "data/RepeatWords.h"
 
 #include <QLocale>
@@ -13,7 +14,9 @@
 
 namespace {
 
-QDate Day(const char* iso) { return QDate::fromString(QLatin1String(iso), Qt::ISODate); }
+QDate Day(const char* iso) {
+    return QDate::fromString(QLatin1String(iso), Qt::ISODate);
+}
 
 struct TRuleCase {
     const char* name;
@@ -52,7 +55,11 @@ const TRuleCase kRuleCases[] = {
      "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29",
      "2028-02-29",
      {"2028-02-29", "2032-02-29", "2036-02-29"}},
-    {"CountEnds", "FREQ=DAILY;COUNT=3", "2026-12-18", {"2026-12-18", "2026-12-19", "2026-12-20"}, true},
+    {"CountEnds",
+     "FREQ=DAILY;COUNT=3",
+     "2026-12-18",
+     {"2026-12-18", "2026-12-19", "2026-12-20"},
+     true},
     {"UntilEnds",
      "FREQ=WEEKLY;UNTIL=20270110",
      "2026-12-20",
@@ -119,7 +126,8 @@ TEST(Recurrence, TextThatIsNoRuleIsRefused) {
 }
 
 TEST(Recurrence, ARuleThatNeverFallsEndsTheLookInsteadOfHanging) {
-    const TRecurrence rule = *TRecurrence::Parse(QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30"));
+    const TRecurrence rule =
+        *TRecurrence::Parse(QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30"));
     EXPECT_FALSE(rule.NextAfter(Day("2027-01-01"), Day("2027-01-01")));
 }
 

@@ -1,5 +1,6 @@
-#include "data/TaskOperations.h"
 #include "data/TaskRepeat.h"
+
+#include "data/TaskOperations.h"
 #include "data/ValueForms.h"
 
 #include <QString>
@@ -10,8 +11,12 @@
 
 namespace {
 
-QDate Day(const char* iso) { return QDate::fromString(QLatin1String(iso), Qt::ISODate); }
-int DayNumber(const char* iso) { return ValueForms::DayNumberFromDate(Day(iso)); }
+QDate Day(const char* iso) {
+    return QDate::fromString(QLatin1String(iso), Qt::ISODate);
+}
+int DayNumber(const char* iso) {
+    return ValueForms::DayNumberFromDate(Day(iso));
+}
 
 constexpr double kNinePm = 21.0 / 24.0;
 
@@ -35,9 +40,7 @@ protected:
         }
         return task;
     }
-    QDate DueOf(const TXMLToDoType& task) {
-        return ValueForms::DateFromDayNumber(task.DueDate());
-    }
+    QDate DueOf(const TXMLToDoType& task) { return ValueForms::DateFromDayNumber(task.DueDate()); }
 
     TToDoDocument document;
 };
@@ -62,22 +65,21 @@ const TFinishCase kFinishCases[] = {
      "2026-12-18", "2026-12-28", "FREQ=WEEKLY;BYDAY=MO"},
     {"FromFinishedCountsFromToday", "FREQ=DAILY;INTERVAL=10", "Finished", "2026-12-01",
      "2026-12-18", "2026-12-28", "FREQ=DAILY;INTERVAL=10"},
-    {"CountIsCountedDown", "FREQ=MONTHLY;COUNT=3", "Due", "2027-01-31", "2027-01-31",
-     "2027-03-31", "FREQ=MONTHLY;COUNT=2"},
+    {"CountIsCountedDown", "FREQ=MONTHLY;COUNT=3", "Due", "2027-01-31", "2027-01-31", "2027-03-31",
+     "FREQ=MONTHLY;COUNT=2"},
     {"LastOfTheCountFinishesForGood", "FREQ=DAILY;COUNT=1", "Due", "2026-12-18", "2026-12-18",
      nullptr, "FREQ=DAILY;COUNT=1"},
-    {"PassedUntilFinishesForGood", "FREQ=WEEKLY;UNTIL=20261220", "Due", "2026-12-18",
-     "2026-12-18", nullptr, "FREQ=WEEKLY;UNTIL=20261220"},
-    {"FromFinishedWithCountUsesOne", "FREQ=WEEKLY;COUNT=2", "Finished", "2026-12-01",
-     "2026-12-18", "2026-12-25", "FREQ=WEEKLY;COUNT=1"},
+    {"PassedUntilFinishesForGood", "FREQ=WEEKLY;UNTIL=20261220", "Due", "2026-12-18", "2026-12-18",
+     nullptr, "FREQ=WEEKLY;UNTIL=20261220"},
+    {"FromFinishedWithCountUsesOne", "FREQ=WEEKLY;COUNT=2", "Finished", "2026-12-01", "2026-12-18",
+     "2026-12-25", "FREQ=WEEKLY;COUNT=1"},
     {"DailyTenYearsOverdueMovesOneDay", "FREQ=DAILY", "Due", "2016-12-18", "2026-12-18",
      "2016-12-19", "FREQ=DAILY"},
 };
 
 TEST_P(FinishingAnOccurrence, MovesTheTaskOrFinishesIt) {
     const TFinishCase& c = GetParam();
-    const TXMLToDoType task =
-        Task(QString::fromLatin1(c.rule), c.due, QString::fromLatin1(c.from));
+    const TXMLToDoType task = Task(QString::fromLatin1(c.rule), c.due, QString::fromLatin1(c.from));
     const TFinishResult result = FinishTask(task, Day(c.today));
     EXPECT_EQ(task.Repeat(), QString::fromLatin1(c.ruleAfter));
     if (!c.nextDue) {
@@ -104,7 +106,8 @@ TEST_F(RepeatingTask, ATaskThatDoesNotRepeatIsFinished) {
 }
 
 TEST_F(RepeatingTask, AReminderThatIsOffStaysWhereItWas) {
-    const TXMLToDoType task = Task(QStringLiteral("FREQ=DAILY"), "2026-12-14", kRepeatFromDue, false);
+    const TXMLToDoType task =
+        Task(QStringLiteral("FREQ=DAILY"), "2026-12-14", kRepeatFromDue, false);
     const double before = task.Reminder().Time();
     FinishTask(task, Day("2026-12-18"));
     EXPECT_DOUBLE_EQ(task.Reminder().Time(), before);

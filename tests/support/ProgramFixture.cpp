@@ -45,6 +45,7 @@ void TProgramFixture::EndRun() {
     windows.reset();
     TBaseForm::SetMainForm(nullptr);
     notes.reset();
+    finisher.reset();
     updater.reset();
     hotKeys.reset();
     scheduler.reset();
@@ -66,9 +67,11 @@ TProgramWindows& TProgramFixture::Start(const QStringList& arguments, QSize size
     hotKeys = std::make_unique<THotKeys>(services->HotKeys());
     updater = std::make_unique<TLiveUpdater>();
     updater->start();
+    finisher = std::make_unique<TTaskFinisher>(clock);
     notes = std::make_unique<TYellowList>();
     windows = std::make_unique<TProgramWindows>(
-        *files, clock, *services, TProcessWide{*scheduler, *hotKeys, *updater, *notes}, arguments);
+        *files, clock, *services, TProcessWide{*scheduler, *hotKeys, *updater, *notes, *finisher},
+        arguments);
     TMainForm& main = windows->Main();
     main.resize(size);
     main.ShowAtStart();

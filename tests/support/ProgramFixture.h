@@ -13,6 +13,7 @@
 #include "system/HotKeyU.h"
 #include "system/LiveUpdaterU.h"
 #include "system/PlatformServices.h"
+#include "ui/common/TaskFinisher.h"
 
 #include <QStringList>
 #include <functional>
@@ -90,6 +91,7 @@ protected:
     std::unique_ptr<TScheduler> scheduler;
     std::unique_ptr<THotKeys> hotKeys;
     std::unique_ptr<TLiveUpdater> updater;
+    std::unique_ptr<TTaskFinisher> finisher;
     std::unique_ptr<TYellowList> notes;
     std::unique_ptr<TProgramWindows> windows;
 };

@@ -54,7 +54,9 @@ bool TTaskFinisher::JustMoved(const TXMLToDoType& task) const {
     return move && OccurrenceStateOf(task) == move->result.after;
 }
 
-void TTaskFinisher::ForgetMoves() { moves_.clear(); }
+void TTaskFinisher::ForgetMoves() {
+    moves_.clear();
+}
 
 QString TTaskFinisher::NextLine(QDate nextDue) {
     return QStringLiteral("Next: %1").arg(QLocale().toString(nextDue, QStringLiteral("ddd d MMM")));

@@ -3,6 +3,7 @@
 class THotKeys;
 class TLiveUpdater;
 class TScheduler;
+class TTaskFinisher;
 class TYellowList;
 
 // The program's process-wide objects: made before its first window, gone
@@ -12,4 +13,6 @@ struct TProcessWide {
     THotKeys& hotKeys;
     TLiveUpdater& updater;
     TYellowList& notes;
+    // Finishing tasks, the same from every window.
+    TTaskFinisher& finisher;
 };
