@@ -4,6 +4,7 @@
 #include "reminders/YellowF.h"
 #include "system/PlatformServices.h"
 #include "ui/common/GuardedCommand.h"
+#include "ui/common/TaskFinisher.h"
 #include "ui/main/MainActions.h"
 #include "ui/main/ReminderBalloon.h"
 #include "ui/main/TaskCommands.h"
@@ -15,7 +16,8 @@ TProgramWindows::TProgramWindows(TDataFiles& files, const TClock& clock,
     : main_(files, clock, services, processWide, arguments),
       categoryForm_(files, newCategoryForm_, *main_.TaskList(), &main_),
       taskForm_(files, clock, services.Shell(), &main_), newCategoryForm_(&main_),
-      findForm_(files, main_, &main_), reminderForm_(services.Sound(), clock, &main_),
+      findForm_(files, main_, &main_),
+      reminderForm_(services.Sound(), clock, processWide.finisher, &main_),
       optionsForm_(files, main_, processWide.hotKeys, services.Placement(), services.Tray(),
                    services.Secrets(), &main_),
       welcomeForm_(files, services.Shell(), services.Tray(), &main_),
@@ -29,6 +31,7 @@ TProgramWindows::TProgramWindows(TDataFiles& files, const TClock& clock,
     ConnectOptions();
     ConnectHelp(services.Shell());
     ConnectNotes(processWide.notes);
+    ConnectFinishing(processWide.notes, processWide.finisher);
     main_.FormCreate();
     // A start in the tray shows no window that would fill the editor's
     // list, and the tray menu can open the editor at once.
@@ -118,4 +121,13 @@ void TProgramWindows::ConnectNotes(TYellowList& notes) {
     // Text typed into a note that is still open is kept by the save that
     // follows.
     QObject::connect(&main_, &TMainForm::closing, &notes, &TYellowList::StoreOpenNoteTexts);
+}
+
+// A note finishes its task as the list does; every open note then shows
+// where its task went.
+void TProgramWindows::ConnectFinishing(TYellowList& notes, TTaskFinisher& finisher) {
+    QObject::connect(
+        &notes, &TYellowList::finishRequested, &finisher,
+        [&finisher](const TXMLToDoType& task) { RunGuarded([&] { finisher.Finish(task); }); });
+    QObject::connect(&finisher, &TTaskFinisher::changed, &notes, &TYellowList::RefreshOpenNotes);
 }

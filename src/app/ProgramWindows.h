@@ -16,6 +16,7 @@ class TClock;
 class TDataFiles;
 class TPlatformServices;
 class TShell;
+class TTaskFinisher;
 
 // The program's windows, created once in this order and kept until the
 // end, and the one place where they meet: which command of the main window
@@ -48,6 +49,7 @@ private:
     void ConnectOptions();
     void ConnectHelp(TShell& shell);
     void ConnectNotes(TYellowList& notes);
+    void ConnectFinishing(TYellowList& notes, TTaskFinisher& finisher);
 
     TMainForm main_;
     // The master list keeps a reference to the new-category dialog, which

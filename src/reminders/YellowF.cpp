@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
@@ -136,6 +137,10 @@ TYellowForm::TYellowForm(const TXMLToDoType& task)
     auto* closeKeys = new QShortcut(this);
     closeKeys->setKeys({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
     connect(closeKeys, &QShortcut::activated, this, &TYellowForm::RequestClose);
+    auto* finishKeys = new QShortcut(this);
+    finishKeys->setKeys(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    connect(finishKeys, &QShortcut::activated, this, &TYellowForm::RequestFinish);
 }
 
 TYellowForm::~TYellowForm() = default;
@@ -185,7 +190,8 @@ void TYellowForm::BuildControls(const QString& subject, const QString& dueText) 
     yellowMemo_ = new QPlainTextEdit(this);
     yellowMemo_->setObjectName(QStringLiteral("YellowMemo"));
     NameControl(yellowMemo_, QStringLiteral("Note text"),
-                QStringLiteral("The task's notes; Esc or Ctrl+W closes the note and keeps them"));
+                QStringLiteral("The task's notes; Esc or Ctrl+W closes the note and keeps them; "
+                               "Ctrl+Enter marks the task finished"));
     yellowMemo_->setFrameShape(QFrame::NoFrame);
     QPalette paper = yellowMemo_->palette();
     paper.setColor(QPalette::Base, NoteYellow);
@@ -198,6 +204,11 @@ void TYellowForm::BuildControls(const QString& subject, const QString& dueText) 
     dateLabel_->setObjectName(QStringLiteral("DateLabel"));
     dateLabel_->setAccessibleDescription(QStringLiteral("Due date"));
     Place(dateLabel_, dateLabel_->geometry(), Qt::LeftEdge | Qt::BottomEdge);
+    // The title keeps every button for moving the note; the date offers
+    // what is done about the day.
+    dateLabel_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(dateLabel_, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { ShowFinishMenu(dateLabel_, at); });
 
     auto* sizeCorner = new QLabel(this);
     sizeCorner->setObjectName(QStringLiteral("SizeCorner"));
@@ -268,6 +279,20 @@ void TYellowForm::RequestClose() {
         emit closeRequested(this);
 }
 
+void TYellowForm::RequestFinish() {
+    if (open_ && !task_.IsNull())
+        emit finishRequested(task_);
+}
+
+void TYellowForm::ShowFinishMenu(QWidget* control, QPoint at) {
+    QMenu menu(this);
+    QAction* finish = menu.addAction(QStringLiteral("Mark as &Finished"));
+    finish->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    finish->setEnabled(!task_.IsNull());
+    if (menu.exec(control->mapToGlobal(at)) == finish)
+        RequestFinish();
+}
+
 bool TYellowForm::ShowsTask(const TXMLToDoType& task) const {
     return !task_.IsNull() && task_ == task;
 }
@@ -293,6 +318,7 @@ void TYellowForm::Refresh() {
         return;
     QString subject;
     QDate due;
+    bool finished = false;
     QStringList lines;
     try {
         subject = task_.Subject();
@@ -301,10 +327,13 @@ void TYellowForm::Refresh() {
     } catch (const TError&) {
         return; // it shows what it read last; the list reports the task
     }
+    // A task file from before finishing was stored may lack the flag.
+    const std::optional<std::string_view> completed = PresentText(task_.Element(), "Completed");
+    finished = completed && *completed == "1";
     setWindowTitle(QStringLiteral("Note: ") + subject);
     setAccessibleName(windowTitle());
     titleLabel_->setText(QLatin1Char(' ') + subject);
-    dateLabel_->setText(DueText(due));
+    dateLabel_->setText(finished ? DueText(due) + QStringLiteral("  (finished)") : DueText(due));
     for (TPlacement& placement : placements_)
         if (placement.Control == dateLabel_)
             placement.Design.setWidth(dateLabel_->sizeHint().width()); // as wide as its text
@@ -336,6 +365,7 @@ TYellowForm* TYellowList::CreateNote(const TXMLToDoType& task) {
     notes_.push_back(std::make_unique<TYellowForm>(task));
     TYellowForm* note = notes_.back().get();
     connect(note, &TYellowForm::closeRequested, this, &TYellowList::CloseNote);
+    connect(note, &TYellowForm::finishRequested, this, &TYellowList::finishRequested);
     note->show();
     return note;
 }

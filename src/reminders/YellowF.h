@@ -44,6 +44,9 @@ signals:
     // The user asked to close the note: its close picture, Esc, Ctrl+W or
     // the window system's close.
     void closeRequested(TYellowForm* note);
+    // The user marked the note's task finished: "Mark as Finished" on the
+    // date's menu, or Ctrl+Enter.
+    void finishRequested(const TXMLToDoType& task);
 
 protected:
     void moveEvent(QMoveEvent* event) override;
@@ -67,6 +70,8 @@ private:
     // Puts every control at its designed place for the note's size.
     void LayOut();
     void RequestClose();
+    void RequestFinish();
+    void ShowFinishMenu(QWidget* control, QPoint at);
 
     // Used by TYellowList only.
     void HideForGood();
@@ -123,6 +128,10 @@ public:
 
     int Count() const { return int(notes_.size()); }
     TYellowForm* Note(int index) const { return notes_.at(std::size_t(index)).get(); }
+
+signals:
+    // A note asked to finish its task; the list's owner finishes it.
+    void finishRequested(const TXMLToDoType& task);
 
 private:
     std::vector<std::unique_ptr<TYellowForm>> notes_;

@@ -82,6 +82,8 @@ constexpr int FirstCategoryIcon = 3;
 constexpr int LastCategoryIcon = 26;
 int TaskIconCount(); // indices 0 to TaskIconCount() - 1; 0 is empty
 const QIcon& TaskIcon(int index);
+// The mark beside the subject of a task that repeats (16 x 16).
+const QIcon& RepeatIcon();
 // What the task icon at `index` shows, for screen readers and tool tips
 // ("Briefcase"); empty for the empty picture and any other index.
 QString TaskIconName(int index);

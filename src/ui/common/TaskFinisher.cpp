@@ -17,6 +17,7 @@ TTaskFinisher::TTaskFinisher(const TClock& clock, QObject* parent)
 
 std::optional<QDate> TTaskFinisher::Finish(const TXMLToDoType& task) {
     const TFinishResult result = FinishTask(task, clock_.Today());
+    emit changed(task);
     if (!result.nextDue)
         return std::nullopt;
     moves_.erase(std::remove_if(moves_.begin(), moves_.end(),
@@ -36,10 +37,12 @@ void TTaskFinisher::Unfinish(const TXMLToDoType& task) {
         const TOccurrenceState before = move->result.before;
         moves_.erase(move);
         RestoreOccurrenceState(task, before);
+        emit changed(task);
         emit occurrenceRestored(task);
         return;
     }
     task.SetCompleted(false);
+    emit changed(task);
 }
 
 void TTaskFinisher::SetFinished(const TXMLToDoType& task, bool finished) {

@@ -42,6 +42,8 @@ public:
     static QString NextLine(QDate nextDue);
 
 signals:
+    // The task was finished or unfinished, or moved: its row shows it anew.
+    void changed(const TXMLToDoType& task);
     // A repeating task moved to its next occurrence, due `nextDue`.
     void occurrenceMoved(const TXMLToDoType& task, QDate nextDue);
     // A move was put back: the task is due on its old day again.

@@ -3,6 +3,7 @@
 #include "data/ValueForms.h"
 #include "system/SoundPlayer.h"
 #include "ui/common/Pictures.h"
+#include "ui/common/TaskFinisher.h"
 #include "util/Clock.h"
 #include "util/TextLines.h"
 #include "widgets/AccessibleNames.h"
@@ -33,8 +34,9 @@ void MakeReadOnly(QWidget* box) {
 
 } // namespace
 
-TReminderForm::TReminderForm(TSoundPlayer& sound, const TClock& clock, QWidget* parent)
-    : TBaseForm(parent), sound_(sound), clock_(clock) {
+TReminderForm::TReminderForm(TSoundPlayer& sound, const TClock& clock, TTaskFinisher& finisher,
+                             QWidget* parent)
+    : TBaseForm(parent), sound_(sound), clock_(clock), finisher_(finisher) {
     setObjectName(QStringLiteral("ReminderForm"));
     setWindowTitle(QStringLiteral("Reminder"));
     SetTitle(QStringLiteral("Reminder!"));
@@ -98,6 +100,15 @@ void TReminderForm::CreateControls() {
     editBtn_ = new QPushButton(QStringLiteral("Edit Task"), body);
     editBtn_->setObjectName(QStringLiteral("EditBtn"));
     editBtn_->setGeometry(QRect(QPoint(kMargin, buttonTop), kButtonSize));
+    // Between the designed two: the task is done, no need to be reminded.
+    finishedBtn_ = new QPushButton(QStringLiteral("&Finished"), body);
+    finishedBtn_->setObjectName(QStringLiteral("FinishedBtn"));
+    finishedBtn_->setGeometry(
+        QRect(QPoint(kMargin + (width - kButtonSize.width()) / 2, buttonTop), kButtonSize));
+    finishedBtn_->setAccessibleDescription(
+        QStringLiteral("Marks the task finished and closes the reminder; a repeating task "
+                       "moves to its next occurrence, and its reminder with it"));
+    connect(finishedBtn_, &QPushButton::clicked, this, &TReminderForm::FinishedBtnClick);
     closeBtn_ = new QPushButton(QStringLiteral("Close"), body);
     closeBtn_->setObjectName(QStringLiteral("CloseBtn"));
     closeBtn_->setGeometry(
@@ -113,7 +124,8 @@ void TReminderForm::CreateControls() {
     setTabOrder(subjectEdit_, notesMemo_);
     setTabOrder(notesMemo_, remindAgainCB_);
     setTabOrder(remindAgainCB_, editBtn_);
-    setTabOrder(editBtn_, closeBtn_);
+    setTabOrder(editBtn_, finishedBtn_);
+    setTabOrder(finishedBtn_, closeBtn_);
 }
 
 void TReminderForm::ShowReminder(const TXMLToDoType& task) {
@@ -129,6 +141,7 @@ void TReminderForm::ShowReminder(const TXMLToDoType& task) {
     notesMemo_->setPlainText(lines.join(QLatin1Char('\n')));
     remindAgainCB_->setCurrentIndex(kFiveMinutes);
     editBtn_->setEnabled(true);
+    finishedBtn_->setEnabled(true);
     exec();
 }
 
@@ -146,6 +159,7 @@ void TReminderForm::ForgetTask(const TXMLToDoType& task) {
         return;
     task_ = {};
     editBtn_->setEnabled(false);
+    finishedBtn_->setEnabled(false);
 }
 
 void TReminderForm::FormShow() {
@@ -168,6 +182,15 @@ void TReminderForm::BringForward() {
 void TReminderForm::EditBtnClick() {
     if (task_)
         emit editTaskRequested(task_);
+}
+
+// A repeating task moves on, its reminder keeping its distance to the due
+// day; a task finished for good needs no more reminding. Either way the
+// "Remind me again" choice does not apply.
+void TReminderForm::FinishedBtnClick() {
+    if (task_ && !finisher_.Finish(task_))
+        task_.Reminder().SetEnabled(false);
+    accept();
 }
 
 void TReminderForm::CloseBtnClick() {

@@ -8,6 +8,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TClock;
+class TTaskFinisher;
 class TSoundPlayer;
 
 // The reminder window: the subject and notes of a task whose reminder has
@@ -29,7 +30,8 @@ public:
         {"2 hours", 120},     {"6 hours", 360},   {"12 hours", 720}};
     static constexpr int kFiveMinutes = 1;
 
-    TReminderForm(TSoundPlayer& sound, const TClock& clock, QWidget* parent = nullptr);
+    TReminderForm(TSoundPlayer& sound, const TClock& clock, TTaskFinisher& finisher,
+                  QWidget* parent = nullptr);
 
     // Shows the task and waits until the window closes. When the window is
     // open already (for this task or another), only brings it forward: a
@@ -48,6 +50,7 @@ public:
     QPlainTextEdit* NotesMemo() const { return notesMemo_; }
     QComboBox* RemindAgainCB() const { return remindAgainCB_; }
     QPushButton* EditBtn() const { return editBtn_; }
+    QPushButton* FinishedBtn() const { return finishedBtn_; }
     QPushButton* CloseBtn() const { return closeBtn_; }
 
 signals:
@@ -62,15 +65,18 @@ private:
     void CreateControls();
     void BringForward();
     void EditBtnClick();
+    void FinishedBtnClick();
     void CloseBtnClick();
 
     TSoundPlayer& sound_;
     const TClock& clock_;
+    TTaskFinisher& finisher_;
     TXMLToDoType task_;
 
     QLineEdit* subjectEdit_ = nullptr;
     QPlainTextEdit* notesMemo_ = nullptr;
     QComboBox* remindAgainCB_ = nullptr;
     QPushButton* editBtn_ = nullptr;
+    QPushButton* finishedBtn_ = nullptr;
     QPushButton* closeBtn_ = nullptr;
 };

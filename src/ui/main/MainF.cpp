@@ -10,6 +10,7 @@
 #include "ui/common/HelpWindow.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/Pictures.h"
+#include "ui/common/TaskFinisher.h"
 #include "ui/main/ExportPrint.h"
 #include "ui/main/MainActions.h"
 #include "ui/main/MenuTheme.h"
@@ -96,8 +97,10 @@ void TMainForm::BuildControls() {
     mainPanel_ = new TTaskListPanel(this);
     tabStrip_ = new TTabStrip(files_.Tasks(), clock_, mainPanel_);
     mainPanel_->SetTabStrip(tabStrip_);
-    taskList_ = new TTaskList(files_.Tasks(), mainPanel_, actions_, *tabStrip_, clock_, this);
-    taskCommands_ = new TTaskCommands(files_, *taskList_, services_.Shell(), this);
+    taskList_ = new TTaskList(files_.Tasks(), mainPanel_, actions_, *tabStrip_, clock_,
+                              processWide_.finisher, this);
+    taskCommands_ =
+        new TTaskCommands(files_, *taskList_, services_.Shell(), processWide_.finisher, this);
     tabCommands_ = new TTabCommands(files_, *tabStrip_, *taskList_, *taskCommands_, this);
 
     quickActionsPanel_ = new TQuickActionsPanel(this, actions_->CategoriesTBX,
@@ -200,6 +203,18 @@ void TMainForm::BindTaskCommands() {
             guarded([commands] { commands->ListDoubleClicked(); }));
     connect(mainPanel_, &TTaskListPanel::emptyListDoubleClicked, this,
             guarded([commands] { commands->NewTask(); }));
+    ShowFinishedTasks();
+}
+
+// A task finished anywhere (the list, a note, the reminder window) shows
+// its new state in its row; a repeating one says where it went.
+void TMainForm::ShowFinishedTasks() {
+    TTaskFinisher& finisher = processWide_.finisher;
+    connect(&finisher, &TTaskFinisher::changed, taskList_, &TTaskList::RepaintTask);
+    connect(&finisher, &TTaskFinisher::occurrenceMoved, mainPanel_,
+            [this](const TXMLToDoType&, QDate nextDue) {
+                mainPanel_->ShowPassingLine(TTaskFinisher::NextLine(nextDue));
+            });
 }
 
 void TMainForm::BindTabCommands() {

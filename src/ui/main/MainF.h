@@ -146,6 +146,7 @@ private:
     void BuildTray();
     void BindCommands();
     void BindTaskCommands();
+    void ShowFinishedTasks();
     void BindTabCommands();
     void BindExportAndPrint();
     void BindReminders();

@@ -4,12 +4,14 @@
 #include "data/TaskOperations.h"
 #include "system/Shell.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/TaskFinisher.h"
 #include "ui/main/TaskList.h"
 #include "ui/main/TaskListModel.h"
 #include "ui/main/TaskListView.h"
 
-TTaskCommands::TTaskCommands(TDataFiles& files, TTaskList& list, TShell& shell, QObject* parent)
-    : QObject(parent), files_(files), list_(list), shell_(shell) {}
+TTaskCommands::TTaskCommands(TDataFiles& files, TTaskList& list, TShell& shell,
+                             TTaskFinisher& finisher, QObject* parent)
+    : QObject(parent), files_(files), list_(list), shell_(shell), finisher_(finisher) {}
 
 void TTaskCommands::NewTask() {
     if (list_.HasCurrentTab())
@@ -64,7 +66,7 @@ void TTaskCommands::PurgeFinishedTasks() {
 
 void TTaskCommands::MarkSelectedTasks(bool finished) {
     for (int row : list_.View()->SelectedRows()) {
-        list_.Model()->TaskAt(row).SetCompleted(finished);
+        finisher_.SetFinished(list_.Model()->TaskAt(row), finished);
         list_.Model()->RepaintRow(row);
     }
 }

@@ -6,6 +6,7 @@
 
 class TDataFiles;
 class TShell;
+class TTaskFinisher;
 class TTaskList;
 
 // What the user does to tasks from the main window: delete, purge, mark
@@ -18,7 +19,8 @@ class TTaskCommands final : public QObject {
     Q_OBJECT
 
 public:
-    TTaskCommands(TDataFiles& files, TTaskList& list, TShell& shell, QObject* parent);
+    TTaskCommands(TDataFiles& files, TTaskList& list, TShell& shell, TTaskFinisher& finisher,
+                  QObject* parent);
 
     void NewTask();
     void EditCurrentTask();
@@ -46,4 +48,5 @@ private:
     TDataFiles& files_;
     TTaskList& list_;
     TShell& shell_;
+    TTaskFinisher& finisher_;
 };

@@ -35,9 +35,10 @@ constexpr int kPriorityTextAbove = 30;
 } // namespace
 
 TTaskList::TTaskList(TToDoDocument& tasks, TTaskListPanel* panel, TMainActions* actions,
-                     const TTabStrip& strip, const TClock& clock, QObject* parent)
+                     const TTabStrip& strip, const TClock& clock, TTaskFinisher& finisher,
+                     QObject* parent)
     : QObject(parent), tasks_(tasks), panel_(panel), actions_(actions), strip_(strip) {
-    model_ = new TTaskListModel(tasks_, clock, this);
+    model_ = new TTaskListModel(tasks_, clock, finisher, this);
     TTaskListView* list = View();
     list->setModel(model_);
     panel_->DaSortByPanel()->SetValue(kColumnCaptions[0]);
@@ -191,8 +192,10 @@ void TTaskList::UpdateCommandStates() {
         TMainActions::SetCommandEnabled(action, attachment);
     for (QAction* action : {a.RemoveTaskTBX, a.RemoveTaskTBX2, a.RemoveTaskTBX3})
         TMainActions::SetCommandEnabled(action, selected >= 1);
-    const bool finishable = selected > 1 || (one && !current.Completed());
-    const bool unfinishable = selected > 1 || (one && current.Completed());
+    // An occurrence just finished counts as finished, so that "Mark as
+    // Unfinished" puts it back.
+    const bool finishable = selected > 1 || (one && !model_->ShowsFinished(current));
+    const bool unfinishable = selected > 1 || (one && model_->ShowsFinished(current));
     for (QAction* action : {a.FinishedTBX, a.FinishedTBX2})
         TMainActions::SetCommandEnabled(action, finishable);
     for (QAction* action : {a.UnfinishedTBX, a.UnfinishedTBX2})
@@ -249,6 +252,15 @@ bool TTaskList::SelectTask(const TXMLToDoType& task) {
     View()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
                                                 QItemSelectionModel::Rows);
     return true;
+}
+
+void TTaskList::RepaintTask(const TXMLToDoType& task) {
+    const std::vector<TXMLToDoType>& visible = VisibleTasks();
+    const auto found = std::find(visible.begin(), visible.end(), task);
+    if (found == visible.end())
+        return;
+    model_->RepaintRow(int(found - visible.begin()));
+    UpdateCommandStates();
 }
 
 QString TTaskList::SortCaption() const {

@@ -11,6 +11,7 @@
 class TClock;
 class TMainActions;
 class TTabStrip;
+class TTaskFinisher;
 class TTaskListModel;
 class TTaskListPanel;
 class TTaskListView;
@@ -29,7 +30,8 @@ public:
 
     // The list shows the tasks of the strip's current tab.
     TTaskList(TToDoDocument& tasks, TTaskListPanel* panel, TMainActions* actions,
-              const TTabStrip& strip, const TClock& clock, QObject* parent);
+              const TTabStrip& strip, const TClock& clock, TTaskFinisher& finisher,
+              QObject* parent);
 
     // Rebuilds the visible tasks from the document; no row stays selected.
     void RefreshTaskList();
@@ -57,6 +59,9 @@ public:
     const std::vector<TXMLToDoType>& VisibleTasks() const;
     // Selects the row showing `task`, when it is shown.
     bool SelectTask(const TXMLToDoType& task);
+    // Repaints the row showing `task` after it changed in place, when it is
+    // shown, and the commands its change allows.
+    void RepaintTask(const TXMLToDoType& task);
 
     QString SortCaption() const;
     QString CategoryCaption() const override;

@@ -1,9 +1,11 @@
 #include "ui/main/TaskListModel.h"
 
+#include "data/RepeatWords.h"
 #include "data/TaskOperations.h"
 #include "data/ValueForms.h"
 #include "ui/common/GuardedCommand.h"
 #include "ui/common/Pictures.h"
+#include "ui/common/TaskFinisher.h"
 
 #include <QBrush>
 #include <QColor>
@@ -40,10 +42,14 @@ QString PriorityText(int priority) {
 
 } // namespace
 
-TTaskListModel::TTaskListModel(TToDoDocument& tasks, const TClock& clock, QObject* parent)
-    : QAbstractTableModel(parent), tasks_(tasks), clock_(clock) {}
+TTaskListModel::TTaskListModel(TToDoDocument& tasks, const TClock& clock, TTaskFinisher& finisher,
+                               QObject* parent)
+    : QAbstractTableModel(parent), tasks_(tasks), clock_(clock), finisher_(finisher) {}
 
+// A list built anew shows every task as it is: an occurrence finished
+// before can no longer be ticked back.
 void TTaskListModel::SetVisibleTasks(std::vector<TXMLToDoType> tasks) {
+    finisher_.ForgetMoves();
     beginResetModel();
     visible_ = std::move(tasks);
     failureReported_ = false;
@@ -115,8 +121,10 @@ QVariant TTaskListModel::CellData(const TXMLToDoType& task, int row, int column,
         return CellIcon(task, column);
     case Qt::CheckStateRole:
         if (column == SubjectColumn)
-            return task.Completed() ? Qt::Checked : Qt::Unchecked;
+            return ShowsFinished(task) ? Qt::Checked : Qt::Unchecked;
         return {};
+    case Qt::ToolTipRole:
+        return ToolTip(task, column);
     case Qt::ForegroundRole:
         return TextColor(task, column);
     case Qt::BackgroundRole:
@@ -168,12 +176,25 @@ QString TTaskListModel::SpokenText(const TXMLToDoType& task, int column) const {
     }
 }
 
-// What the grey text, the tick and the maroon colour of a task tell the eye.
+bool TTaskListModel::ShowsFinished(const TXMLToDoType& task) const {
+    return task.Completed() || finisher_.JustMoved(task);
+}
+
+// What the grey text, the tick, the maroon colour and the repeat mark of a
+// task tell the eye.
 QString TTaskListModel::SpokenState(const TXMLToDoType& task) const {
+    QString state;
     if (task.Completed())
-        return QStringLiteral("Finished");
-    return IsOverdue(task) ? QStringLiteral("Not finished, overdue")
-                           : QStringLiteral("Not finished");
+        state = QStringLiteral("Finished");
+    else if (finisher_.JustMoved(task))
+        state = QStringLiteral("Finished this time, ") +
+                TTaskFinisher::NextLine(ValueForms::DateFromDayNumber(task.DueDate()));
+    else
+        state = IsOverdue(task) ? QStringLiteral("Not finished, overdue")
+                                : QStringLiteral("Not finished");
+    if (task.Repeats())
+        state += QStringLiteral(", ") + RepeatSentence(task.Repeat(), QLocale());
+    return state;
 }
 
 bool TTaskListModel::IsOverdue(const TXMLToDoType& task) const {
@@ -181,6 +202,8 @@ bool TTaskListModel::IsOverdue(const TXMLToDoType& task) const {
 }
 
 QVariant TTaskListModel::CellIcon(const TXMLToDoType& task, int column) const {
+    if (column == SubjectColumn)
+        return task.Repeats() ? QVariant(Pictures::RepeatIcon()) : QVariant();
     int icon = -1;
     if (column == CategoryColumn) {
         const TXMLCategoryType category =
@@ -195,6 +218,14 @@ QVariant TTaskListModel::CellIcon(const TXMLToDoType& task, int column) const {
     }
     const QIcon& picture = Pictures::TaskIcon(icon);
     return picture.isNull() ? QVariant() : QVariant(picture);
+}
+
+// The due date of a repeating task, and its mark, name the rule in words.
+QVariant TTaskListModel::ToolTip(const TXMLToDoType& task, int column) const {
+    if ((column != DueDateColumn && column != SubjectColumn) || !task.Repeats())
+        return {};
+    const QString sentence = RepeatSentence(task.Repeat(), QLocale());
+    return QString(sentence.left(1).toUpper() + sentence.mid(1));
 }
 
 QVariant TTaskListModel::TextColor(const TXMLToDoType& task, int column) const {
@@ -224,7 +255,7 @@ bool TTaskListModel::setData(const QModelIndex& index, const QVariant& value, in
     const TXMLToDoType task = TaskAt(index.row());
     if (!task)
         return false;
-    task.SetCompleted(Qt::CheckState(value.toInt()) == Qt::Checked);
+    finisher_.SetFinished(task, Qt::CheckState(value.toInt()) == Qt::Checked);
     RepaintRow(index.row());
     return true;
 }

@@ -3,6 +3,8 @@
 #include "data/ToDoU.h"
 #include "util/Clock.h"
 
+class TTaskFinisher;
+
 #include <QAbstractTableModel>
 #include <QDate>
 #include <vector>
@@ -17,8 +19,10 @@ public:
     enum Column { SubjectColumn, CategoryColumn, PriorityColumn, DueDateColumn, ColumnCount };
     static inline const QString kRowsMimeType = QStringLiteral("application/x-tasklume-task-rows");
 
-    // Overdue means due before the clock's today.
-    TTaskListModel(TToDoDocument& tasks, const TClock& clock, QObject* parent = nullptr);
+    // Overdue means due before the clock's today. The check boxes finish
+    // and unfinish tasks through `finisher`.
+    TTaskListModel(TToDoDocument& tasks, const TClock& clock, TTaskFinisher& finisher,
+                   QObject* parent = nullptr);
 
     void SetVisibleTasks(std::vector<TXMLToDoType> tasks);
     const std::vector<TXMLToDoType>& VisibleTasks() const { return visible_; }
@@ -32,6 +36,9 @@ public:
     void SetPriorityTextShown(bool shown);
     // Repaints one row after its task changed in place.
     void RepaintRow(int row);
+    // Whether the row's check box shows the task finished: it is, or it
+    // just moved on to its next occurrence.
+    bool ShowsFinished(const TXMLToDoType& task) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -50,6 +57,7 @@ private:
     QString SpokenState(const TXMLToDoType& task) const;
     bool IsOverdue(const TXMLToDoType& task) const;
     QVariant CellIcon(const TXMLToDoType& task, int column) const;
+    QVariant ToolTip(const TXMLToDoType& task, int column) const;
     QVariant TextColor(const TXMLToDoType& task, int column) const;
     QVariant Background(int row, int column) const;
     void ReportReadFailure(const QString& message) const;
@@ -61,5 +69,6 @@ private:
     bool narrowPriority_ = false;
     bool priorityTextShown_ = true;
     const TClock& clock_;
+    TTaskFinisher& finisher_;
     mutable bool failureReported_ = false;
 };

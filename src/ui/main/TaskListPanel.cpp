@@ -6,15 +6,19 @@
 #include "widgets/KeyboardButton.h"
 #include "widgets/PlainLabel.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr TColor kMediumGrey = MakeColor(160, 160, 160);
+// Long enough to read, short enough not to cover a row for long.
+constexpr int kPassingLineMs = 6000;
 
 } // namespace
 
@@ -107,6 +111,7 @@ TTaskListPanel::TTaskListPanel(QWidget* parent) : TDaPanel(parent) {
     noTasks_->installEventFilter(this);
     noTasksLabel_->installEventFilter(this);
     noTasks_->hide();
+    CreatePassingLine();
     connect(list_, &TTaskListView::resized, this, &TTaskListPanel::PlaceEmptyListPanel);
 
     auto* choosers = new QHBoxLayout;
@@ -143,4 +148,45 @@ void TTaskListPanel::resizeEvent(QResizeEvent* event) {
 
 void TTaskListPanel::PlaceEmptyListPanel() {
     noTasks_->setGeometry(list_->rect());
+    PlacePassingLine();
+}
+
+void TTaskListPanel::CreatePassingLine() {
+    passingLine_ = MakePlainLabel(QString(), list_);
+    passingLine_->setObjectName(QStringLiteral("PassingLine"));
+    passingLine_->setAutoFillBackground(true);
+    QPalette palette = passingLine_->palette();
+    palette.setColor(QPalette::Window, QColor(255, 255, 225));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    passingLine_->setPalette(palette);
+    passingLine_->setFrameShape(QFrame::Box);
+    passingLine_->setMargin(3);
+    passingLine_->hide();
+    passingLineTimer_ = new QTimer(this);
+    passingLineTimer_->setSingleShot(true);
+    passingLineTimer_->setInterval(kPassingLineMs);
+    connect(passingLineTimer_, &QTimer::timeout, passingLine_, &QWidget::hide);
+}
+
+void TTaskListPanel::ShowPassingLine(const QString& text) {
+    passingLine_->setText(text);
+    passingLine_->setAccessibleName(text);
+    passingLine_->adjustSize();
+    PlacePassingLine();
+    passingLine_->show();
+    passingLine_->raise();
+    passingLineTimer_->start();
+    // Screen readers hear it as it comes, as they would a status line.
+    QAccessibleEvent changed(passingLine_, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+// In the lower right corner of the list, clear of its scroll bar.
+void TTaskListPanel::PlacePassingLine() {
+    if (!passingLine_)
+        return;
+    const QRect area = list_->viewport()->geometry();
+    const QSize size = passingLine_->sizeHint();
+    passingLine_->setGeometry(area.right() - size.width() - 6, area.bottom() - size.height() - 6,
+                              size.width(), size.height());
 }

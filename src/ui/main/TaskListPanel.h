@@ -4,6 +4,7 @@
 
 class QLabel;
 class QMenu;
+class QTimer;
 class TTaskListView;
 
 // A bordered cream panel "Caption: value ▾" that opens its menu below it.
@@ -52,6 +53,10 @@ public:
     QLabel* NoTasksLabel() const { return noTasksLabel_; }
     // Places the tab strip under the list.
     void SetTabStrip(QWidget* strip);
+    // A short line over the list's lower edge that goes again after a few
+    // seconds: where a repeating task went ("Next: Mon 21 Dec").
+    void ShowPassingLine(const QString& text);
+    QLabel* PassingLine() const { return passingLine_; }
 
 signals:
     // A double click on the empty-list panel or its text.
@@ -65,10 +70,14 @@ protected:
 
 private:
     void PlaceEmptyListPanel();
+    void CreatePassingLine();
+    void PlacePassingLine();
 
     TChooserPanel* sortBy_ = nullptr;
     TChooserPanel* category_ = nullptr;
     TTaskListView* list_ = nullptr;
     TDaPanel* noTasks_ = nullptr;
+    QLabel* passingLine_ = nullptr;
+    QTimer* passingLineTimer_ = nullptr;
     QLabel* noTasksLabel_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "ui/common/TaskFinisher.h"
 #include "ui/main/MainActions.h"
 #include "ui/main/TabCommands.h"
 #include "ui/main/TabStrip.h"
@@ -56,8 +57,8 @@ protected:
         column->addWidget(strip);
         actions = new TMainActions(&taskArea);
         panel = new TTaskListPanel(&taskArea);
-        taskList = new TTaskList(files.Tasks(), panel, actions, *strip, clock, &window);
-        taskCommands = new TTaskCommands(files, *taskList, shell, &window);
+        taskList = new TTaskList(files.Tasks(), panel, actions, *strip, clock, finisher, &window);
+        taskCommands = new TTaskCommands(files, *taskList, shell, finisher, &window);
         commands = new TTabCommands(files, *strip, *taskList, *taskCommands, &window);
         // Recorded before the commands store the tab, as the strip reports it.
         QObject::connect(strip, &TTabStrip::tabChanging,
@@ -133,6 +134,7 @@ protected:
 
     TScriptedMessageBoxes boxes;
     TManualClock clock;
+    TTaskFinisher finisher{clock};
     TRecordingShell shell;
     // The documents are loaded from text: nothing here writes a file.
     TDataFiles files{TDataPaths::InFolder(QDir::tempPath()), clock};
