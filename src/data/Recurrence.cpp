@@ -101,8 +101,15 @@ std::optional<TRecurrence> TRecurrence::Parse(const QString& rule) {
     if (text.isEmpty())
         return std::nullopt;
     const icalerrorenum before = icalerrno;
-    const icalrecurrencetype parsed = icalrecurrencetype_from_string(text.constData());
-    const bool failed = parsed.freq == ICAL_NO_RECURRENCE || icalerrno != before;
+    icalrecurrencetype parsed = icalrecurrencetype_from_string(text.constData());
+    // A rule in another calendar system (RSCALE) is not run on Gregorian
+    // days; its name is the one thing libical allocates for a rule.
+    const bool otherCalendar = parsed.rscale != nullptr;
+    if (otherCalendar) {
+        icalmemory_free_buffer(parsed.rscale);
+        parsed.rscale = nullptr;
+    }
+    const bool failed = parsed.freq == ICAL_NO_RECURRENCE || icalerrno != before || otherCalendar;
     icalerror_clear_errno();
     if (failed)
         return std::nullopt;

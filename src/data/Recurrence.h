@@ -12,11 +12,13 @@ struct icalrecurrencetype;
 // run on whole days. The occurrences come from libical's recurrence
 // iterator; this class only feeds it days and reads its answers.
 //
-// The series starts on `start`, which always counts as its first
-// occurrence (and for COUNT), as RFC 5545 has it for DTSTART.
+// The series starts on `start`. libical counts the start as the first
+// occurrence only when the rule falls on it (monthly on the 15th from 1
+// January begins on 15 January), and so does COUNT.
 class TRecurrence final {
 public:
-    // None for text that libical cannot read as a rule.
+    // None for text that libical cannot read as a rule, and for a rule of
+    // another calendar system (RSCALE).
     static std::optional<TRecurrence> Parse(const QString& rule);
 
     TRecurrence(const TRecurrence& other);

@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Recurrence, RuleDays, testing::ValuesIn(kRuleCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Recurrence, TextThatIsNoRuleIsRefused) {
-    for (const char* text : {"", "   ", "FREQ=SOMETIMES", "BYDAY=MO", "not a rule"})
+    for (const char* text :
+         {"", "   ", "FREQ=SOMETIMES", "BYDAY=MO", "not a rule", "RSCALE=HEBREW;FREQ=YEARLY"})
         EXPECT_FALSE(TRecurrence::Parse(QString::fromLatin1(text))) << text;
 }
 
