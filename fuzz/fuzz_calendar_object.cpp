@@ -28,13 +28,18 @@ std::optional<TICalendarObject> TryParse(const QByteArray& text) {
     }
 }
 
-// Every field changed, so that every writer runs.
-TTaskValues Changed(TTaskValues values) {
+// Every field changed, so that every writer runs. A repeating task takes
+// another rule, or, when `stopRepeating`, none.
+TTaskValues Changed(TTaskValues values, bool stopRepeating) {
     values.subject += QStringLiteral("!");
     values.notes += QStringLiteral("\r\nmore; and, more");
     values.priority = TPriority((int(values.priority) + 1) % 3);
     values.category = values.category.isEmpty() ? QStringLiteral("Fuzz, cat") : QString();
     values.due = values.due ? std::nullopt : std::optional(QDate(2024, 3, 10));
+    if (values.repeat.isEmpty())
+        values.repeat = QStringLiteral("FREQ=WEEKLY;BYDAY=SU;COUNT=3");
+    else
+        values.repeat = stopRepeating ? QString() : QStringLiteral("FREQ=DAILY;COUNT=4");
     values.finished = !values.finished;
     values.attachment = values.attachment.isEmpty() ? QStringLiteral("/tmp/a b") : QString();
     if (values.reminder.at) {
@@ -60,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
 
     const QDateTime now(QDate(2024, 3, 10), QTime(9, 5), QTimeZone::utc());
-    VTodoMapping::Write(*object, Changed(VTodoMapping::Read(*object)), now);
+    VTodoMapping::Write(*object, Changed(VTodoMapping::Read(*object), size % 2 == 1), now);
     const QByteArray written = object->Serialize();
     if (written.size() > TICalendarObject::kMaxBytes)
         return 0;

@@ -18,6 +18,8 @@ void WriteValues(QXmlStreamWriter& xml, const TTaskValues& values) {
     xml.writeTextElement(QStringLiteral("Category"), values.category);
     if (values.due)
         xml.writeTextElement(QStringLiteral("Due"), values.due->toString(Qt::ISODate));
+    if (!values.repeat.isEmpty())
+        xml.writeTextElement(QStringLiteral("Repeat"), values.repeat);
     xml.writeTextElement(QStringLiteral("Finished"),
                          values.finished ? QStringLiteral("1") : QStringLiteral("0"));
     xml.writeTextElement(QStringLiteral("Attachment"), values.attachment);
@@ -47,6 +49,8 @@ TTaskValues ReadValues(QXmlStreamReader& xml) {
             values.category = text;
         else if (name == QLatin1String("Due"))
             values.due = QDate::fromString(text, Qt::ISODate);
+        else if (name == QLatin1String("Repeat"))
+            values.repeat = text;
         else if (name == QLatin1String("Finished"))
             values.finished = text == QLatin1String("1");
         else if (name == QLatin1String("Attachment"))

@@ -84,6 +84,10 @@ constexpr TFieldWriter kWriters[] = {
      [](const TXMLToDoType& t, const TTaskValues& v) {
          WriteDue(t, v.due);
      }},
+    {TTaskField::Repeat,
+     [](const TXMLToDoType& t, const TTaskValues& v) {
+         t.SetRepeat(v.repeat);
+     }},
     {TTaskField::Finished,
      [](const TXMLToDoType& t, const TTaskValues& v) {
          t.SetCompleted(v.finished);
@@ -108,6 +112,7 @@ TTaskValues Read(const TXMLToDoType& task) {
     values.category = task.Category();
     if (task.UseDueDate())
         values.due = ValueForms::DateFromDayNumber(task.DueDate());
+    values.repeat = task.Repeat();
     values.finished = task.Completed();
     values.attachment = task.Attachment();
     values.reminder = ReadReminder(task.Reminder());

@@ -19,13 +19,31 @@ void TraceMerge(const TICalendarObject& object, const TMergeResult& merge) {
                                  << TaskFields::Names(merge.conflicts);
 }
 
+// A repeating task's reminder keeps its distance to the due day, as it does
+// when an occurrence is finished here: an occurrence finished on the other
+// side takes this side's reminder along to the next one. A reminder either
+// side changed is left as the merge has it.
+void KeepReminderWithMovedOccurrence(const std::optional<TTaskValues>& base,
+                                     const TTaskValues& remote, TMergeResult& merge) {
+    TTaskValues& merged = merge.merged;
+    const TTaskFields taken = merge.changedRemotely & ~merge.changedLocally;
+    const TTaskFields changed = merge.changedRemotely | merge.changedLocally;
+    if (!base || base->repeat.isEmpty() || merged.repeat.isEmpty() ||
+        !taken.testFlag(TTaskField::Due) || changed.testFlag(TTaskField::Reminder) || !base->due ||
+        !remote.due || !merged.reminder.at)
+        return;
+    merged.reminder.at = merged.reminder.at->addDays(base->due->daysTo(*remote.due));
+}
+
 } // namespace
 
 namespace TaskSync {
 
 TTaskSyncStep Sync(const std::optional<TTaskValues>& base, const TTaskValues& local,
                    TICalendarObject& object, const QDateTime& now) {
-    const TMergeResult merge = FieldMerge::Merge(base, local, VTodoMapping::Read(object));
+    const TTaskValues remote = VTodoMapping::Read(object);
+    TMergeResult merge = FieldMerge::Merge(base, local, remote);
+    KeepReminderWithMovedOccurrence(base, remote, merge);
     TraceMerge(object, merge);
     TTaskSyncStep step;
     step.upload = bool(VTodoMapping::Write(object, merge.merged, now));

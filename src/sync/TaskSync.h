@@ -23,8 +23,9 @@ namespace TaskSync {
 // (none on a first sync) and writes the outcome onto the object. What the
 // object then reads is what both sides agree on: a value the object cannot
 // hold as given (a category cleared while it names others) comes back to
-// the task as the object reads it. Raises TError when the object holds no
-// task.
+// the task as the object reads it. A repeating task's reminder moves with an
+// occurrence finished on the server, keeping its distance to the due day.
+// Raises TError when the object holds no task.
 TTaskSyncStep Sync(const std::optional<TTaskValues>& base, const TTaskValues& local,
                    TICalendarObject& object, const QDateTime& now);
 

@@ -35,6 +35,7 @@ constexpr TFieldRow kRows[] = {
     Row<&TTaskValues::priority>(TTaskField::Priority, "Priority"),
     Row<&TTaskValues::category>(TTaskField::Category, "Category"),
     Row<&TTaskValues::due>(TTaskField::Due, "Due"),
+    Row<&TTaskValues::repeat>(TTaskField::Repeat, "Repeat"),
     Row<&TTaskValues::finished>(TTaskField::Finished, "Finished"),
     Row<&TTaskValues::attachment>(TTaskField::Attachment, "Attachment"),
     Row<&TTaskValues::reminder>(TTaskField::Reminder, "Reminder"),

@@ -33,6 +33,12 @@ struct TTaskValues {
     TPriority priority = TPriority::Normal;
     QString category; // empty for none
     std::optional<QDate> due;
+    // The repeat rule (RFC 5545, "FREQ=WEEKLY;BYDAY=MO"), run from the due
+    // day, which is always its first occurrence: a COUNT counts from there.
+    // Empty for a task that does not repeat. Where the next occurrence
+    // counts from (RepeatFrom) stays on each computer: no calendar property
+    // says it.
+    QString repeat;
     bool finished = false;
     QString attachment; // a path; empty for none
     TReminderValues reminder;
@@ -50,6 +56,7 @@ enum class TTaskField : unsigned {
     Finished = 1u << 5,
     Attachment = 1u << 6,
     Reminder = 1u << 7,
+    Repeat = 1u << 8,
 };
 Q_DECLARE_FLAGS(TTaskFields, TTaskField)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TTaskFields)

@@ -1,6 +1,7 @@
 #include "sync/VTodoMapping.h"
 
 #include "sync/ICalendarTime.h"
+#include "sync/VTodoRecurrence.h"
 #include "sync/VTodoReminder.h"
 #include "util/Error.h"
 
@@ -71,13 +72,6 @@ std::optional<QDate> ReadDue(const TICalendarComponent& todo, const TICalendarCo
     return due ? std::optional(due->LocalDay()) : std::nullopt;
 }
 
-bool ReadFinished(const TICalendarComponent& todo) {
-    const TICalendarProperty* status = todo.FindProperty("STATUS");
-    const TICalendarProperty* percent = todo.FindProperty("PERCENT-COMPLETE");
-    return (status && status->Value().trimmed().toUpper() == "COMPLETED") ||
-           todo.FindProperty("COMPLETED") || (percent && percent->Value().trimmed() == "100");
-}
-
 // The first ATTACH that names a file by URI; others (web links, inline
 // data) belong to other programs.
 const TICalendarProperty* FindFileAttachment(const TICalendarComponent& todo) {
@@ -94,9 +88,10 @@ QString ReadAttachment(const TICalendarComponent& todo) {
 // What a field's writer needs besides the wanted values.
 struct TEdit {
     TICalendarComponent& todo;
-    const TICalendarComponent& calendar;
+    TICalendarComponent& calendar;
     const TTaskValues& current;
     const QDateTime& now;
+    TTaskFields fields; // those written
 };
 
 void WriteCategory(TEdit& edit, const QString& category) {
@@ -138,59 +133,29 @@ bool Recurs(const TICalendarComponent& todo) {
     return todo.FindProperty("RRULE") || todo.FindProperty("RDATE");
 }
 
-// A timed DUE on `due` in the form of `model`, a timed DUE or DTSTART: its
-// TZID, UTC or floating form and its time of day, or, where that time falls
-// on another day here, noon of the due day here.
-TICalendarProperty TimedDueLike(const TICalendarProperty& model, ICalendarTime::TWhen when,
-                                QDate due) {
-    when.date = due;
-    if (when.LocalDay() != due && when.zone) {
-        const QDateTime there =
-            QDateTime(due, QTime(12, 0), QTimeZone::systemTimeZone()).toTimeZone(*when.zone);
-        when.date = there.date();
-        when.time = there.time();
-    }
-    std::vector<TICalendarParameter> parameters;
-    if (const std::optional<QString> tzid = model.Parameter("TZID"))
-        parameters.push_back({"TZID", {*tzid}});
-    const QByteArray utc = model.Value().trimmed().endsWith('Z') ? "Z" : "";
-    return TICalendarProperty("DUE", ICalendarTime::FormatDateTime(when.date, when.time) + utc,
-                              std::move(parameters));
-}
-
-// The occurrences of a recurring task name themselves in the value type of
-// its timed start (RECURRENCE-ID, EXDATE, UNTIL), so its due stays timed too,
-// and a start after the new due moves to it. False when the start is no
-// time of day.
-bool WriteTimedDueOfRecurringTask(TEdit& edit, QDate due) {
-    const TICalendarProperty* start = edit.todo.FindProperty("DTSTART");
-    const std::optional<ICalendarTime::TWhen> startWhen =
-        start ? ICalendarTime::Read(*start, edit.calendar) : std::nullopt;
-    if (!startWhen || startWhen->IsDate())
-        return false;
-    const TICalendarProperty* oldDue = edit.todo.FindProperty("DUE");
-    const std::optional<ICalendarTime::TWhen> oldWhen =
-        oldDue ? ICalendarTime::Read(*oldDue, edit.calendar) : std::nullopt;
-    const TICalendarProperty dueProperty = oldWhen && !oldWhen->IsDate()
-                                               ? TimedDueLike(*oldDue, *oldWhen, due)
-                                               : TimedDueLike(*start, *startWhen, due);
-    if (startWhen->Moment() > ICalendarTime::Read(dueProperty, edit.calendar)->Moment())
-        edit.todo.ReplaceProperty(
-            start, TICalendarProperty("DTSTART", dueProperty.Value(), dueProperty.Parameters()));
-    edit.todo.SetProperty(dueProperty);
-    return true;
-}
-
 void WriteDue(TEdit& edit, const std::optional<QDate>& due) {
     if (!due) {
         edit.todo.RemoveProperties("DUE");
         return;
     }
     edit.todo.RemoveProperties("DURATION"); // DUE and DURATION exclude each other
-    if (Recurs(edit.todo) && WriteTimedDueOfRecurringTask(edit, *due))
+    if (Recurs(edit.todo) && VTodoRecurrence::WriteTimedDue(edit.todo, edit.calendar, *due))
         return;
     edit.todo.SetProperty(TICalendarProperty("DUE", ICalendarTime::FormatDate(*due), kDateValue));
     KeepStartNotAfterDue(edit, *due);
+}
+
+// The due day and the repeat rule of a repeating task are one: the rule
+// runs from the due day.
+void WriteDueAndRepeat(TEdit& edit, const TTaskValues& values) {
+    if (!values.repeat.isEmpty()) {
+        VTodoRecurrence::WriteSeries(edit.calendar, edit.todo, values.repeat, values.due, edit.now);
+        return;
+    }
+    if (VTodoRecurrence::HasRule(edit.todo))
+        VTodoRecurrence::StopRepeating(edit.calendar, edit.todo);
+    if (ReadDue(edit.todo, edit.calendar) != values.due)
+        WriteDue(edit, values.due);
 }
 
 void WriteFinished(TEdit& edit, bool finished) {
@@ -217,7 +182,7 @@ void WriteAttachment(TEdit& edit, const QString& path) {
 }
 
 struct TFieldWriter {
-    TTaskField field;
+    TTaskFields fields; // it writes when any of them changes
     void (*write)(TEdit&, const TTaskValues&);
 };
 
@@ -238,10 +203,7 @@ constexpr TFieldWriter kWriters[] = {
      [](TEdit& e, const TTaskValues& v) {
          WriteCategory(e, v.category);
      }},
-    {TTaskField::Due,
-     [](TEdit& e, const TTaskValues& v) {
-         WriteDue(e, v.due);
-     }},
+    {TTaskField::Due | TTaskField::Repeat, WriteDueAndRepeat},
     {TTaskField::Finished,
      [](TEdit& e, const TTaskValues& v) {
          WriteFinished(e, v.finished);
@@ -252,11 +214,22 @@ constexpr TFieldWriter kWriters[] = {
      }},
     {TTaskField::Reminder,
      [](TEdit& e, const TTaskValues& v) {
-         VTodoReminder::Write(e.todo, e.calendar, v.reminder, e.current.reminder, e.now);
+         // A repeating task's reminder that moves with its due day is one
+         // for the next occurrence, never a snooze.
+         const bool nextOccurrence = !v.repeat.isEmpty() && e.fields.testFlag(TTaskField::Due);
+         VTodoReminder::Write(e.todo, e.calendar, v.reminder, e.current.reminder, e.now,
+                              nextOccurrence);
      }},
 };
 
 } // namespace
+
+bool IsFinished(const TICalendarComponent& todo) {
+    const TICalendarProperty* status = todo.FindProperty("STATUS");
+    const TICalendarProperty* percent = todo.FindProperty("PERCENT-COMPLETE");
+    return (status && status->Value().trimmed().toUpper() == "COMPLETED") ||
+           todo.FindProperty("COMPLETED") || (percent && percent->Value().trimmed() == "100");
+}
 
 TTaskValues Read(const TICalendarObject& object) {
     const TICalendarComponent& todo = TaskOf(object);
@@ -267,9 +240,10 @@ TTaskValues Read(const TICalendarObject& object) {
     values.priority = ReadPriority(todo);
     values.category = ReadCategory(todo);
     values.due = ReadDue(todo, calendar);
-    values.finished = ReadFinished(todo);
+    values.finished = IsFinished(todo);
     values.attachment = ReadAttachment(todo);
     values.reminder = VTodoReminder::Read(todo, calendar);
+    VTodoRecurrence::Read(object, values);
     return values;
 }
 
@@ -279,9 +253,9 @@ TTaskFields Write(TICalendarObject& object, const TTaskValues& values, const QDa
     if (!fields)
         return fields;
     TICalendarComponent& todo = *object.Task();
-    TEdit edit{todo, object.Calendar(), current, now};
+    TEdit edit{todo, object.Calendar(), current, now, fields};
     for (const TFieldWriter& writer : kWriters) {
-        if (fields.testFlag(writer.field))
+        if (fields & writer.fields)
             writer.write(edit, values);
     }
     todo.SetProperty(TICalendarProperty("LAST-MODIFIED", ICalendarTime::FormatUtc(now)));

@@ -13,8 +13,13 @@
 // as ours is kept as it was (PRIORITY:3 stays while the task is High, a
 // timed DUE while the task's due day is its day). A due day is written as a
 // DATE, except on a recurring task whose start has a time of day: its
-// occurrences are named in that type, so its due keeps a time too.
+// occurrences are named in that type, so its due keeps a time too. A
+// repeating task is the series of a recurring VTODO (VTodoRecurrence.h).
 namespace VTodoMapping {
+
+// Whether a VTODO, a task or one occurrence, reads as finished: STATUS
+// COMPLETED, a COMPLETED time or PERCENT-COMPLETE 100.
+bool IsFinished(const TICalendarComponent& todo);
 
 // Raises TError when the object holds no VTODO.
 TTaskValues Read(const TICalendarObject& object);

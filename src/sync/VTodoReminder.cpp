@@ -210,7 +210,8 @@ TReminderValues Read(const TICalendarComponent& todo, const TICalendarComponent&
 }
 
 void Write(TICalendarComponent& todo, const TICalendarComponent& calendar,
-           const TReminderValues& wanted, const TReminderValues& current, const QDateTime& now) {
+           const TReminderValues& wanted, const TReminderValues& current, const QDateTime& now,
+           bool nextOccurrence) {
     TOurAlarms<TICalendarComponent> alarms = FindOurAlarms(todo);
     if (!wanted.at) {
         TurnOff(todo, alarms, current, now);
@@ -223,7 +224,7 @@ void Write(TICalendarComponent& todo, const TICalendarComponent& calendar,
         WriteAction(*snooze, wanted);
     if (current.at == wanted.at)
         return;
-    if (current.at && *current.at <= now && *wanted.at > now)
+    if (!nextOccurrence && current.at && *current.at <= now && *wanted.at > now)
         Snooze(todo, alarms, wanted, now);
     else
         Reschedule(todo, calendar, alarms, *wanted.at);

@@ -20,9 +20,11 @@ TReminderValues Read(const TICalendarComponent& todo, const TICalendarComponent&
 
 // Makes the VTODO read as `wanted`; `current` is what it reads as now. A
 // reminder that had come due (at or before `now`) and moves to a later time
-// is snoozed; one that had come due and goes off is acknowledged; any other
-// change moves or removes our alarm.
+// is snoozed, unless it is the reminder of the task's next occurrence
+// (`nextOccurrence`), which is set anew; one that had come due and goes off
+// is acknowledged; any other change moves or removes our alarm.
 void Write(TICalendarComponent& todo, const TICalendarComponent& calendar,
-           const TReminderValues& wanted, const TReminderValues& current, const QDateTime& now);
+           const TReminderValues& wanted, const TReminderValues& current, const QDateTime& now,
+           bool nextOccurrence = false);
 
 } // namespace VTodoReminder

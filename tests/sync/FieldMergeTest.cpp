@@ -13,6 +13,7 @@ TTaskValues Base() {
     values.subject = QStringLiteral("Call Anna");
     values.category = QStringLiteral("Work");
     values.due = QDate(2024, 3, 10);
+    values.repeat = QStringLiteral("FREQ=WEEKLY;BYDAY=SU");
     values.reminder.at = Utc("2024-03-10T09:00:00Z");
     return values;
 }
@@ -47,6 +48,17 @@ void DismissedWithOtherSound(TTaskValues& v) {
     v.reminder.at.reset();
     v.reminder.useSound = true;
     v.reminder.sound = QStringLiteral("/other.wav");
+}
+// An occurrence finished: the task moves to the next one.
+void NextOccurrence(TTaskValues& v) {
+    v.due = QDate(2024, 3, 17);
+}
+void OnSundaysAndWednesdays(TTaskValues& v) {
+    v.repeat = QStringLiteral("FREQ=WEEKLY;BYDAY=SU,WE");
+}
+void NextOccurrenceOnSundaysAndWednesdays(TTaskValues& v) {
+    NextOccurrence(v);
+    OnSundaysAndWednesdays(v);
 }
 void SubjectBenAndFinished(TTaskValues& v) {
     SubjectBen(v);
@@ -92,6 +104,12 @@ const TMergeCase kCases[] = {
     {"DismissedThere", true, Unchanged, Dismissed, Dismissed, kNone, TTaskField::Reminder, kNone},
     {"OffOnBothSidesWhateverTheSound", true, Dismissed, DismissedWithOtherSound, Dismissed, kNone,
      kNone, kNone},
+    {"OccurrenceFinishedHereRuleChangedThere", true, NextOccurrence, OnSundaysAndWednesdays,
+     NextOccurrenceOnSundaysAndWednesdays, TTaskField::Due, TTaskField::Repeat, kNone},
+    {"RuleChangedHereOccurrenceFinishedThere", true, OnSundaysAndWednesdays, NextOccurrence,
+     NextOccurrenceOnSundaysAndWednesdays, TTaskField::Repeat, TTaskField::Due, kNone},
+    {"TheSameOccurrenceFinishedOnBothSides", true, NextOccurrence, NextOccurrence, NextOccurrence,
+     kNone, kNone, kNone},
     {"FirstSyncSameValues", false, Unchanged, Unchanged, Unchanged, kNone, kNone, kNone},
     {"FirstSyncLocalWins", false, SubjectBen, Finished, SubjectBen,
      TTaskField::Subject | TTaskField::Finished, kNone, TTaskField::Subject | TTaskField::Finished},

@@ -142,6 +142,7 @@ void PrintTo(const TTaskValues& v, std::ostream* out) {
         QStringLiteral("priority=%1").arg(int(v.priority)),
         QStringLiteral("category=") + v.category,
         QStringLiteral("due=") + (v.due ? v.due->toString(Qt::ISODate) : QStringLiteral("none")),
+        QStringLiteral("repeat=") + v.repeat,
         QStringLiteral("finished=%1").arg(v.finished),
         QStringLiteral("attachment=") + v.attachment,
         QStringLiteral("reminder=") + Describe(v.reminder)};
@@ -150,7 +151,7 @@ void PrintTo(const TTaskValues& v, std::ostream* out) {
 
 void PrintTo(const TTaskFields& fields, std::ostream* out) {
     QStringList names;
-    for (unsigned bit = 1; bit != 0 && bit <= unsigned(TTaskField::Reminder); bit <<= 1) {
+    for (unsigned bit = 1; bit != 0 && bit <= unsigned(TTaskField::Repeat); bit <<= 1) {
         if (fields.testFlag(TTaskField(bit)))
             names << QString::fromLatin1(TaskFields::Name(TTaskField(bit)));
     }

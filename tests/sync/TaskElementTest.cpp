@@ -117,7 +117,25 @@ TEST_F(TaskOfTheFile, ADueDateTurnedOffKeepsItsDay) {
     EXPECT_EQ(ValueForms::DateFromDayNumber(Task().DueDate()), QDate(2024, 3, 10));
 }
 
+TEST_F(TaskOfTheFile, ARuleFromTheServerKeepsWhatThisComputerCountsFrom) {
+    Task().SetRepeat(QStringLiteral("FREQ=WEEKLY;BYDAY=SU"));
+    Task().SetRepeatFrom(QStringLiteral("Finished"));
+    TTaskValues values = TaskElement::Read(Task());
+    EXPECT_EQ(values.repeat, "FREQ=WEEKLY;BYDAY=SU");
+
+    values.repeat = QStringLiteral("FREQ=WEEKLY;BYDAY=SU;COUNT=3");
+    TaskElement::Write(Task(), values, TTaskField::Repeat);
+    EXPECT_EQ(Task().Repeat(), "FREQ=WEEKLY;BYDAY=SU;COUNT=3");
+    EXPECT_EQ(Task().RepeatFrom(), "Finished") << "no calendar property says it";
+
+    values.repeat.clear();
+    TaskElement::Write(Task(), values, TTaskField::Repeat);
+    EXPECT_FALSE(Task().Repeats());
+    EXPECT_EQ(Task().RepeatFrom(), "");
+}
+
 TEST_F(TaskOfTheFile, ATaskComesBackWholeFromTheServerOnAnotherComputer) {
+    Task().SetRepeat(QStringLiteral("FREQ=WEEKLY;BYDAY=SU;COUNT=3")); // 10 March is a Sunday
     const TTaskValues sent = TaskElement::Read(Task());
     const QDateTime now = Utc("2024-03-09T12:00:00Z");
     const QByteArray stored =

@@ -61,3 +61,48 @@ TEST_F(OneTasksSync, AFirstSyncKeepsTheTasksValuesWhereTheSidesDiffer) {
     EXPECT_FALSE(step.toLocal);
     EXPECT_EQ(step.agreed, local);
 }
+
+namespace {
+
+// A weekly task with an armed reminder, both sides agreed; then the other
+// side finishes an occurrence.
+TTaskValues WeeklyBins() {
+    TTaskValues values;
+    values.subject = QStringLiteral("Take out the bins");
+    values.due = QDate(2024, 3, 11);
+    values.repeat = QStringLiteral("FREQ=WEEKLY;BYDAY=MO");
+    values.reminder.at = Utc("2024-03-11T06:30:00Z");
+    return values;
+}
+
+class RepeatingTasksSync : public testing::Test {
+protected:
+    void SetUp() override {
+        TTaskValues there = agreed;
+        there.due = QDate(2024, 3, 18);
+        VTodoMapping::Write(object, there, kNow);
+    }
+
+    TScopedTimeZone berlin{"Europe/Berlin"};
+    const TTaskValues agreed = WeeklyBins();
+    TICalendarObject object = VTodoMapping::NewObject(QStringLiteral("bins"), agreed, kNow);
+};
+
+} // namespace
+
+TEST_F(RepeatingTasksSync, AnOccurrenceFinishedThereTakesTheReminderAlong) {
+    const TTaskSyncStep step = TaskSync::Sync(agreed, agreed, object, kNow);
+    EXPECT_EQ(step.agreed.due, QDate(2024, 3, 18));
+    EXPECT_EQ(step.agreed.reminder.at, Utc("2024-03-18T06:30:00Z"));
+    EXPECT_EQ(step.toLocal, TTaskFields(TTaskField::Due | TTaskField::Reminder));
+    EXPECT_TRUE(step.upload);
+    EXPECT_EQ(VTodoMapping::Read(ParseObject(object.Serialize())), step.agreed);
+}
+
+TEST_F(RepeatingTasksSync, AReminderChangedHereStaysWhereItWasSet) {
+    TTaskValues local = agreed;
+    local.reminder.at = Utc("2024-03-12T06:30:00Z");
+    const TTaskSyncStep step = TaskSync::Sync(agreed, local, object, kNow);
+    EXPECT_EQ(step.agreed.due, QDate(2024, 3, 18));
+    EXPECT_EQ(step.agreed.reminder.at, local.reminder.at);
+}

@@ -124,6 +124,7 @@ TEST(VTodoMapping, ReadsAForeignTask) {
     expected.priority = TPriority::High;
     expected.category = QStringLiteral("Home");
     expected.due = QDate(2024, 3, 10);
+    expected.repeat = QStringLiteral("FREQ=WEEKLY;BYDAY=SU");
     EXPECT_EQ(values, expected) << "the web link and the other program's alarm are not ours";
 }
 
@@ -380,33 +381,35 @@ const TDueCase kDueCases[] = {
      std::nullopt,
      "",
      "DTSTART:20240305T090000Z"},
-    // A recurring task's occurrences are named in its start's value type.
+    // A recurring task's occurrences are named in its start's value type,
+    // and its series starts on its due day.
     {"RecurringKeepsItsDueTimed",
      {"DTSTART;TZID=Europe/Berlin:20240301T090000", "DUE;TZID=Europe/Berlin:20240308T180000",
       "RRULE:FREQ=WEEKLY"},
      kMarch10,
      "DUE;TZID=Europe/Berlin:20240310T180000",
-     "DTSTART;TZID=Europe/Berlin:20240301T090000"},
+     "DTSTART;TZID=Europe/Berlin:20240310T090000"},
     {"RecurringWithoutDueTakesTheStartsForm",
      {"DTSTART:20240301T080000Z", "RRULE:FREQ=DAILY"},
      kMarch10,
      "DUE:20240310T080000Z",
-     "DTSTART:20240301T080000Z"},
+     "DTSTART:20240310T080000Z"},
     {"RecurringStartAfterTheDueMovesToIt",
      {"DTSTART;TZID=Europe/Berlin:20240312T090000", "RRULE:FREQ=DAILY"},
      kMarch10,
      "DUE;TZID=Europe/Berlin:20240310T090000",
      "DTSTART;TZID=Europe/Berlin:20240310T090000"},
+    // 23:00 in New York on the 9th is the 10th here, in Berlin.
     {"RecurringDueFallsOnItsDayHere",
      {"DTSTART;TZID=America/New_York:20240301T230000", "RRULE:FREQ=DAILY"},
      kMarch10,
      "DUE;TZID=America/New_York:20240310T070000",
-     "DTSTART;TZID=America/New_York:20240301T230000"},
+     "DTSTART;TZID=America/New_York:20240309T230000"},
     {"RecurringWithADateStartTakesADateDue",
      {"DTSTART;VALUE=DATE:20240301", "RRULE:FREQ=DAILY"},
      kMarch10,
      "DUE;VALUE=DATE:20240310",
-     "DTSTART;VALUE=DATE:20240301"},
+     "DTSTART;VALUE=DATE:20240310"},
 };
 
 } // namespace

@@ -9,6 +9,12 @@ Commands (CAL is a calendar's name under the user's home):
     add CAL UID SUMMARY        store a new task
     addat CAL NAME UID SUMMARY store a new task at CAL/NAME
     put CAL UID < ICS          store this very text for the task
+    replace CAL UID < ICS      store this text over the task where it is
+    complete CAL UID MODE TIME tick the pending occurrence off as python3-caldav
+                               does (handle_rrule, rrule_mode MODE), at the
+                               floating ISO time TIME
+    pending CAL UID            print the day (YYYY-MM-DD) of the occurrence still
+                               to do, or "none"
     set CAL UID NAME VALUE     set one property of the task (no If-Match)
     delete CAL UID             remove the task
     get CAL UID                print the task's text
@@ -17,8 +23,10 @@ Commands (CAL is a calendar's name under the user's home):
 """
 import re
 import sys
+from datetime import datetime, timedelta
 
 import caldav
+import recurring_ical_events
 
 
 def calendar(client, root, user, name):
@@ -49,6 +57,35 @@ def set_property(obj, name, value):
     obj.save()
 
 
+def day_of(value):
+    return value.date() if isinstance(value, datetime) else value
+
+
+def pending_day(todo):
+    """The occurrence still to do, as python3-caldav reads a series."""
+    components = [c for c in todo.icalendar_instance.subcomponents if c.name == "VTODO"]
+    master = next(c for c in components if "RECURRENCE-ID" not in c)
+    start = master.get("DTSTART") or master.get("DUE")
+    if not todo._is_pending(master):
+        return None
+    if "RRULE" not in master:
+        return day_of(start.dt)
+    # Its own way of ticking occurrences off: the last occurrence with
+    # RANGE=THISANDFUTURE carries the series on.
+    ahead = [c for c in components if "RECURRENCE-ID" in c
+             and c["RECURRENCE-ID"].params.get("RANGE") == "THISANDFUTURE"]
+    if ahead:
+        return day_of(ahead[-1]["DTSTART"].dt) if todo._is_pending(ahead[-1]) else None
+    # Otherwise the series as RFC 5545 spells it out (EXDATE, single
+    # occurrences), expanded as python3-caldav's expand_rrule does.
+    first = day_of(start.dt)
+    occurrences = recurring_ical_events.of(todo.icalendar_instance, components=["VTODO"]) \
+        .between(first, first + timedelta(days=800))
+    days = sorted(day_of((o.get("DTSTART") or o.get("DUE")).dt)
+                  for o in occurrences if todo._is_pending(o))
+    return days[0] if days else None
+
+
 def main():
     root, user, password, command, *args = sys.argv[1:]
     client = caldav.DAVClient(url=root, username=user, password=password)
@@ -70,6 +107,16 @@ def main():
                     parent=cal).save()
     elif command == "put":
         cal.save_todo(ical=sys.stdin.read())
+    elif command == "replace":
+        todo = by_uid(cal, args[1])
+        todo.data = sys.stdin.read()
+        todo.save()
+    elif command == "complete":
+        by_uid(cal, args[1]).complete(completion_timestamp=datetime.fromisoformat(args[3]),
+                                      handle_rrule=True, rrule_mode=args[2])
+    elif command == "pending":
+        day = pending_day(by_uid(cal, args[1]))
+        print(day.isoformat() if day else "none")
     elif command == "set":
         set_property(by_uid(cal, args[1]), args[2], args[3])
     elif command == "delete":
