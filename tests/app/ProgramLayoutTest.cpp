@@ -287,6 +287,31 @@ protected:
         return views;
     }
 
+    // One view for each way of the task editor's "Repeat" row, on the Task
+    // page: each frequency with its days, then each end.
+    static std::vector<std::function<void(QWidget*)>> EveryRepeat() {
+        std::vector<std::function<void(QWidget*)>> views;
+        const auto choose = [](QWidget* editor, const char* list, const char* entry) {
+            auto* box = editor->findChild<QComboBox*>(QLatin1String(list));
+            ASSERT_NE(box, nullptr) << list;
+            const int index = box->findText(QLatin1String(entry));
+            ASSERT_GE(index, 0) << entry;
+            box->setCurrentIndex(index);
+        };
+        for (const char* frequency : {"Daily", "Weekly", "Monthly", "Yearly"})
+            views.push_back([=](QWidget* editor) {
+                editor->findChild<QTabWidget*>(QStringLiteral("TaskPageControl"))
+                    ->setCurrentIndex(0);
+                choose(editor, "RepeatCB", frequency);
+            });
+        for (const char* end : {"On date", "After"})
+            views.push_back([=](QWidget* editor) {
+                choose(editor, "RepeatCB", "Weekly");
+                choose(editor, "RepeatEndCB", end);
+            });
+        return views;
+    }
+
     void SelectFirstRow() {
         TTaskListView* view = Main().TaskList()->View();
         const QRect row = view->visualRect(Main().TaskList()->Model()->index(0, 0));
@@ -346,6 +371,12 @@ TEST_F(ProgramLayout, EveryDialogShowsEveryTextWhole) {
              Actions().EditTaskTBX->trigger();
          },
          EveryPage("TaskPageControl", 3)},
+        {"task editor's repeat",
+         [&] {
+             SelectFirstRow();
+             Actions().EditTaskTBX->trigger();
+         },
+         EveryRepeat()},
         {"options", [&] { Actions().OptionsTBX->trigger(); }, EveryPage("PageControl1", 3)},
         {"find",
          [&] { Actions().FindTBX->trigger(); },

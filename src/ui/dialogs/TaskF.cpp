@@ -3,12 +3,15 @@
 #include "data/DataFiles.h"
 #include "data/DueText.h"
 #include "data/TaskOperations.h"
+#include "data/TaskRepeat.h"
 #include "data/ValueForms.h"
 #include "system/Shell.h"
 #include "ui/common/FileChoosers.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/Pictures.h"
+#include "ui/common/TaskFinisher.h"
 #include "ui/dialogs/IconListDelegate.h"
+#include "ui/dialogs/RepeatRow.h"
 #include "util/Clock.h"
 #include "util/TextLines.h"
 
@@ -27,7 +30,8 @@
 
 namespace {
 
-const QSize FormSize(430, 372);
+// The design's 430 x 372, grown by the "Repeat" row below its controls.
+const QSize FormSize(430, 440);
 
 const QString AttachmentFilter =
     QStringLiteral("Text Documents|*.txt; *.doc; *.rtf; *.pdf|Pictures|*.bmp; *.gif; *.jpg; *.png|"
@@ -63,8 +67,9 @@ QString StoredNotes(const QString& memoText) {
 
 } // namespace
 
-TTaskForm::TTaskForm(TDataFiles& files, const TClock& clock, TShell& shell, QWidget* parent)
-    : TBaseForm(parent), files_(files), clock_(clock), shell_(shell) {
+TTaskForm::TTaskForm(TDataFiles& files, const TClock& clock, TShell& shell, TTaskFinisher& finisher,
+                     QWidget* parent)
+    : TBaseForm(parent), files_(files), clock_(clock), shell_(shell), finisher_(finisher) {
     setObjectName(QStringLiteral("TaskForm"));
     resize(FormSize);
     SetIcon(Pictures::ToolbarIcon(Pictures::ToolbarPicture::EditTask).pixmap(32, 32));
@@ -80,7 +85,8 @@ QDateTime TTaskForm::Now() const {
 // the due text follow a value whether the user or LoadTask changed it.
 void TTaskForm::ConnectHandlers() {
     connect(dueDateCB_, &QGroupBox::toggled, this, &TTaskForm::DueDateCBClick);
-    connect(dueDateDTP_, &QDateEdit::dateChanged, this, &TTaskForm::UpdateDueText);
+    connect(dueDateDTP_, &QDateEdit::dateChanged, this, &TTaskForm::DueDateDTPChange);
+    connect(repeatRow_, &TRepeatRow::repeatChosen, this, &TTaskForm::RepeatChosen);
     connect(useReminderCB_, &QCheckBox::toggled, this, &TTaskForm::UpdateReminderControls);
     connect(playSoundCB_, &QCheckBox::toggled, this, &TTaskForm::UpdateReminderControls);
     connect(soundFileEdit_, &QLineEdit::textChanged, this, &TTaskForm::UpdateReminderControls);
@@ -113,7 +119,8 @@ void TTaskForm::NewTask(int tab) {
     const TXMLToDoType task = files_.Tasks().ToDoData().TaskData().Add();
     task.SetTab(tab);
     task.SetCompleted(false);
-    StoreTask(task);
+    WriteTask(task);
+    files_.SaveTasks();
     emit taskAdded();
 }
 
@@ -143,7 +150,9 @@ void TTaskForm::OpenOnTask(const TXMLToDoType& task, QWidget* page, QWidget* foc
         ShowError(TaskGoneWhileEditingText);
         return;
     }
-    StoreTask(task);
+    WriteTask(task);
+    ApplyFinished(task);
+    files_.SaveTasks();
 }
 
 bool TTaskForm::StillInDocument(const TXMLToDoType& task) {
@@ -172,10 +181,14 @@ void TTaskForm::SetMode(const QString& caption, const QString& subTitle) {
 void TTaskForm::SetEarliestDates(QDate earliest) {
     dueDateDTP_->setMinimumDate(earliest);
     reminderDateDTP_->setMinimumDate(earliest);
+    repeatRow_->SetEarliestDate(earliest);
 }
 
 void TTaskForm::SetAddModeDefaults() {
     const QDateTime now = Now();
+    repeatRow_->Load(QString(), false, now.date());
+    finishedCB_->setChecked(false);
+    finishedCB_->hide();
     subjectEdit_->clear();
     dueDateCB_->setChecked(false);
     dueDateDTP_->setDate(now.date());
@@ -195,6 +208,9 @@ void TTaskForm::SetAddModeDefaults() {
 void TTaskForm::LoadTask(const TXMLToDoType& task) {
     SetMode(QStringLiteral("Edit Task"), QStringLiteral("Edit the data for the current task"));
     SetEarliestDates(EarliestSelectableDate());
+    // The row stops repeating first, so that the due date it loads next
+    // takes nothing from it.
+    repeatRow_->SetNever();
 
     subjectEdit_->setText(task.Subject());
     dueDateCB_->setChecked(task.UseDueDate());
@@ -218,6 +234,14 @@ void TTaskForm::LoadTask(const TXMLToDoType& task) {
 
     notesMemo_->setPlainText(MemoText(task.Description()));
     attachmentEdit_->setText(task.Attachment());
+
+    // A repeating task needs a due date: one without shows today, which is
+    // what OK stores.
+    if (task.Repeats() && !dueDateCB_->isChecked())
+        RepeatChosen();
+    repeatRow_->Load(task.Repeat(), RepeatsFromFinished(task), dueDateDTP_->date());
+    finishedCB_->setChecked(task.Completed());
+    finishedCB_->show();
 }
 
 // The stored text may differ from the list's entry in letter case.
@@ -243,7 +267,7 @@ void TTaskForm::ChooseNotification(int position) {
     visualNotification_->setExclusive(true);
 }
 
-void TTaskForm::StoreTask(const TXMLToDoType& task) {
+void TTaskForm::WriteTask(const TXMLToDoType& task) {
     task.SetSubject(subjectEdit_->text());
     task.SetUseDueDate(dueDateCB_->isChecked());
     task.SetDueDate(ValueForms::DayNumberFromDate(dueDateDTP_->date()));
@@ -260,7 +284,30 @@ void TTaskForm::StoreTask(const TXMLToDoType& task) {
 
     task.SetDescription(StoredNotes(notesMemo_->toPlainText()));
     task.SetAttachment(attachmentEdit_->text());
-    files_.SaveTasks();
+    WriteRepeat(task);
+}
+
+// A task that repeated before keeps the text of what did not change, so
+// that another program's spelling of its rule stays as it was.
+void TTaskForm::WriteRepeat(const TXMLToDoType& task) {
+    const QString rule = repeatRow_->Rule();
+    const bool fromFinished = repeatRow_->FromFinished();
+    const QString from = fromFinished ? kRepeatFromFinished : kRepeatFromDue;
+    if (rule.isEmpty() || !task.Repeats()) {
+        SetTaskRepeat(task, rule, from, Now().date());
+        return;
+    }
+    if (rule != task.Repeat())
+        task.SetRepeat(rule);
+    if (fromFinished != RepeatsFromFinished(task))
+        task.SetRepeatFrom(from);
+}
+
+// Only a change of the box acts, as the list's check box does: a repeating
+// task moves to its next time and stays unfinished.
+void TTaskForm::ApplyFinished(const TXMLToDoType& task) {
+    if (finishedCB_->isChecked() != task.Completed())
+        finisher_.SetFinished(task, finishedCB_->isChecked());
 }
 
 // ---------------------------------------------------------------------------
@@ -290,9 +337,26 @@ void TTaskForm::UpdateDueText() {
     dueTimeLabel_->setText(DueText(dueDateCB_->isChecked(), dueDateDTP_->date(), Now().date()));
 }
 
+// A repeat runs on the due date: a task without one does not repeat.
+// Choosing a repeat again ticks the box again.
 void TTaskForm::DueDateCBClick() {
     dueDateDTP_->setEnabled(dueDateCB_->isChecked());
+    if (!dueDateCB_->isChecked())
+        repeatRow_->SetNever();
     UpdateDueText();
+}
+
+void TTaskForm::DueDateDTPChange() {
+    repeatRow_->SetDueDate(dueDateDTP_->date());
+    UpdateDueText();
+}
+
+// A task that comes to repeat without a due date is due today.
+void TTaskForm::RepeatChosen() {
+    if (dueDateCB_->isChecked())
+        return;
+    dueDateDTP_->setDate(Now().date());
+    dueDateCB_->setChecked(true);
 }
 
 void TTaskForm::AttachmentEditChange() {

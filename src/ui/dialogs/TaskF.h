@@ -21,7 +21,9 @@ class QTabWidget;
 class QTimeEdit;
 class TClock;
 class TDataFiles;
+class TRepeatRow;
 class TShell;
+class TTaskFinisher;
 
 // The task editor: the one dialog in which a task's fields are entered and
 // changed, in add mode (NewTask), edit mode (EditTask) and details mode
@@ -30,11 +32,16 @@ class TShell;
 // file at once, Cancel changes nothing. Every opening sets all controls.
 // The controls carry their design names as object names. "Now" for the
 // add-mode defaults and the due text is the clock's.
+//
+// Below the designed controls: the "Repeat" row (TRepeatRow), which keeps
+// a due date ticked while the task repeats, and in edit mode "Finished",
+// which on OK finishes the task through the finisher every window shares.
 class TTaskForm final : public TBaseForm {
     Q_OBJECT
 
 public:
-    TTaskForm(TDataFiles& files, const TClock& clock, TShell& shell, QWidget* parent = nullptr);
+    TTaskForm(TDataFiles& files, const TClock& clock, TShell& shell, TTaskFinisher& finisher,
+              QWidget* parent = nullptr);
 
     // Each shows the dialog modally and returns when it has closed. While
     // the dialog is showing, each returns at once and changes nothing.
@@ -71,7 +78,9 @@ private:
     void SetEarliestDates(QDate earliest);
     void SetAddModeDefaults();
     void LoadTask(const TXMLToDoType& task);
-    void StoreTask(const TXMLToDoType& task);
+    void WriteTask(const TXMLToDoType& task);
+    void WriteRepeat(const TXMLToDoType& task);
+    void ApplyFinished(const TXMLToDoType& task);
     void ChooseCategory(const QString& name);
     void ChooseNotification(int position);
 
@@ -80,6 +89,8 @@ private:
     QDateTime Now() const;
 
     void DueDateCBClick();
+    void DueDateDTPChange();
+    void RepeatChosen();
     void AttachmentEditChange();
     void SoundEllipsisClick();
     void BrowseBtnClick();
@@ -91,6 +102,7 @@ private:
     TDataFiles& files_;
     const TClock& clock_;
     TShell& shell_;
+    TTaskFinisher& finisher_;
 
     QTabWidget* taskPageControl_ = nullptr;
     QWidget* taskPage_ = nullptr;
@@ -104,6 +116,7 @@ private:
     QComboBox* priorityCB_ = nullptr;
     QComboBox* categoryCB_ = nullptr;
     QPushButton* editCategoriesButton_ = nullptr;
+    TRepeatRow* repeatRow_ = nullptr;
 
     QCheckBox* useReminderCB_ = nullptr;
     QDateEdit* reminderDateDTP_ = nullptr;
@@ -123,6 +136,7 @@ private:
     QAction* browseForFileTBX_ = nullptr;
     QAction* browseForFolderTBX_ = nullptr;
 
+    QCheckBox* finishedCB_ = nullptr; // edit mode only
     QPushButton* okButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
 };

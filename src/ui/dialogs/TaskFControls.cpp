@@ -1,5 +1,6 @@
 #include "ui/common/Pictures.h"
 #include "ui/dialogs/IconListDelegate.h"
+#include "ui/dialogs/RepeatRow.h"
 #include "ui/dialogs/TaskF.h"
 #include "widgets/AccessibleNames.h"
 #include "widgets/ObjectNames.h"
@@ -116,6 +117,8 @@ QWidget* TTaskForm::BuildTaskPage() {
     dateAndChoices->addSpacing(6);
     dateAndChoices->addLayout(choices, 1);
 
+    repeatRow_ = new TRepeatRow;
+
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(strip);
     layout->addSpacing(4);
@@ -123,6 +126,8 @@ QWidget* TTaskForm::BuildTaskPage() {
     layout->addWidget(subjectEdit_);
     layout->addSpacing(4);
     layout->addLayout(dateAndChoices);
+    layout->addSpacing(8);
+    layout->addWidget(repeatRow_);
     layout->addStretch();
     return page;
 }
@@ -233,10 +238,14 @@ QWidget* TTaskForm::BuildDetailsPage() {
 }
 
 QLayout* TTaskForm::BuildButtons() {
+    finishedCB_ = Named(new QCheckBox(QStringLiteral("&Finished")), "FinishedCB");
+    finishedCB_->setAccessibleDescription(
+        QStringLiteral("Whether the task is done; a repeating task moves to its next time on OK"));
     okButton_ = Named(new QPushButton(QStringLiteral("&OK")), "OkButton");
     okButton_->setDefault(true);
     cancelButton_ = Named(new QPushButton(QStringLiteral("&Cancel")), "CancelButton");
     auto* layout = new QHBoxLayout;
+    layout->addWidget(finishedCB_);
     layout->addStretch();
     layout->addWidget(okButton_);
     layout->addWidget(cancelButton_);

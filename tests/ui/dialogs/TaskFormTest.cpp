@@ -6,6 +6,7 @@
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestFiles.h"
 #include "ui/common/FileChoosers.h"
+#include "ui/common/TaskFinisher.h"
 #include "ui/dialogs/TaskF.h"
 
 #include <QAccessible>
@@ -25,10 +26,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -59,6 +62,9 @@ struct TaskSpec {
     int sysTrayNotify = 0;
     QByteArray description = {};
     QByteArray attachment = {};
+    bool completed = false;
+    QByteArray repeat = {};
+    QByteArray repeatFrom = {};
 };
 
 QByteArray ToDoXml(const TaskSpec& t) {
@@ -74,7 +80,11 @@ QByteArray ToDoXml(const TaskSpec& t) {
            flag(t.useSound) + "</UseSound><Sound>" + t.sound + "</Sound><SysTrayNotify>" +
            QByteArray::number(t.sysTrayNotify) + "</SysTrayNotify></Reminder><Description>" +
            t.description + "</Description><Attachment>" + t.attachment +
-           "</Attachment><Completed>0</Completed></ToDo>";
+           "</Attachment><Completed>" + flag(t.completed) + "</Completed>" +
+           (t.repeat.isEmpty() ? QByteArray() : "<Repeat>" + t.repeat + "</Repeat>") +
+           (t.repeatFrom.isEmpty() ? QByteArray()
+                                   : "<RepeatFrom>" + t.repeatFrom + "</RepeatFrom>") +
+           "</ToDo>";
 }
 
 QByteArray TaskFile(const std::vector<TaskSpec>& tasks) {
@@ -97,7 +107,7 @@ protected:
         folder.Write("Tasks.xml", TaskFile(tasks));
         files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.Root()), clock);
         ASSERT_EQ(files->LoadDataFiles(), TDataFiles::LoadResult::Loaded);
-        form = std::make_unique<TTaskForm>(*files, clock, shell);
+        form = std::make_unique<TTaskForm>(*files, clock, shell, finisher);
         QObject::connect(form.get(), &TTaskForm::taskAdded, [this] { ++refreshes; });
         form->RebuildCategoryList();
     }
@@ -138,6 +148,7 @@ protected:
     TTestFolder folder;
     TManualClock clock{QDateTime(Today, NowTime)};
     TRecordingShell shell;
+    TTaskFinisher finisher{clock};
     std::unique_ptr<TDataFiles> files;
     std::unique_ptr<TTaskForm> form;
     int currentTab = 0;
@@ -583,9 +594,9 @@ TEST_F(TaskForm, AltAndTheLabelsLetterReachEachFieldThatScreenReadersReadByTheLa
         const char* field;
         const char* name;
     } cases[] = {
-        {0, Qt::Key_S, "SubjectEdit", "Subject"},       {0, Qt::Key_P, "PriorityCB", "Priority"},
-        {0, Qt::Key_T, "CategoryCB", "Category"},       {2, Qt::Key_N, "NotesMemo", "Notes"},
-        {2, Qt::Key_A, "AttachmentEdit", "Attachment"},
+        {0, Qt::Key_S, "SubjectEdit", "Subject"}, {0, Qt::Key_P, "PriorityCB", "Priority"},
+        {0, Qt::Key_T, "CategoryCB", "Category"}, {0, Qt::Key_R, "RepeatCB", "Repeat"},
+        {2, Qt::Key_N, "NotesMemo", "Notes"},     {2, Qt::Key_A, "AttachmentEdit", "Attachment"},
     };
     WhileOpen([&] { form->NewTask(currentTab); },
               [&] {
@@ -612,12 +623,12 @@ TEST_F(TaskForm, TheTabKeyGoesDownEachPageAndOnToOkAndCancel) {
     } cases[] = {
         {0,
          {"SubjectEdit", "DueDateCB", "DueDateDTP", "PriorityCB", "CategoryCB",
-          "EditCategoriesButton", "OkButton", "CancelButton", "qt_tabwidget_tabbar",
-          "SubjectEdit"}},
+          "EditCategoriesButton", "RepeatCB", "FinishedCB", "OkButton", "CancelButton",
+          "qt_tabwidget_tabbar", "SubjectEdit"}},
         {1,
          {"UseReminderCB", "ReminderDateDTP", "ReminderTime", "PlaySoundCB", "SoundFileEdit",
-          "SoundEllipsis", "VisualNotification0", "OkButton"}},
-        {2, {"NotesMemo", "AttachmentEdit", "BrowseBtn", "OkButton"}},
+          "SoundEllipsis", "VisualNotification0", "FinishedCB", "OkButton"}},
+        {2, {"NotesMemo", "AttachmentEdit", "BrowseBtn", "FinishedCB", "OkButton"}},
     };
     for (const auto& c : cases) {
         WhileOpen([&] { form->EditTask(Task(0)); },
@@ -721,4 +732,232 @@ TEST(NameFiltersFromFilter, GivesOneNameFilterPerDescription) {
               QStringList({"Text Documents (*.txt *.doc *.rtf *.pdf)",
                            "Pictures (*.bmp *.gif *.jpg *.png)", "Sounds (*.wav *.mp3 *.wmv *.ogg)",
                            "Programs (*.exe)", "All Files (*)"}));
+}
+
+// ---------------------------------------------------------------------------
+// The "Repeat" row and the "Finished" box
+
+namespace {
+
+QString DayName(int qtDay) {
+    return QLocale().dayName(qtDay, QLocale::LongFormat);
+}
+
+// Picks `text` in a closed list with the arrow keys, as a user does; each
+// step is a choice of its own.
+void PickWithKeys(QComboBox* list, const QString& text) {
+    list->setFocus();
+    const int target = list->findText(text);
+    ASSERT_GE(target, 0) << text.toStdString();
+    while (list->currentIndex() < target)
+        QTest::keyClick(list, Qt::Key_Down);
+    while (list->currentIndex() > target)
+        QTest::keyClick(list, Qt::Key_Up);
+}
+
+} // namespace
+
+// A repeat runs on the due date: unticking the date stops the repeat, and
+// choosing one again ticks it, due today.
+TEST_F(TaskForm, UntickingTheDueDateStopsTheRepeatAndARepeatTicksItAgain) {
+    Make({{.dueDate = TodayNumber() + 2,
+           .repeat = "FREQ=WEEKLY;BYDAY=TH",
+           .repeatFrom = "Finished"}});
+    WhileOpen([&] { form->EditTask(Task(0)); },
+              [&] {
+                  auto* due = Control<QGroupBox>("DueDateCB");
+                  auto* repeat = Control<QComboBox>("RepeatCB");
+                  EXPECT_EQ(repeat->currentText(), "Weekly");
+                  EXPECT_EQ(Control<QComboBox>("RepeatFromCB")->currentText(),
+                            "from when it is finished");
+                  due->setChecked(false);
+                  EXPECT_EQ(repeat->currentText(), "Never");
+                  for (const char* name :
+                       {"RepeatIntervalSE", "RepeatDay4", "RepeatFromCB", "RepeatEndCB"})
+                      EXPECT_FALSE(Control(name)->isVisible()) << name;
+
+                  PickWithKeys(repeat, "Weekly");
+                  EXPECT_TRUE(due->isChecked());
+                  EXPECT_EQ(Control<QDateEdit>("DueDateDTP")->date(), Today);
+                  EXPECT_EQ(DueText(), "Due today");
+                  EXPECT_TRUE(Control<QToolButton>("RepeatDay4")->isChecked())
+                      << "the rule's days come back with it";
+                  EXPECT_FALSE(Control<QToolButton>("RepeatDay2")->isChecked());
+
+                  due->setChecked(false);
+                  Button("OkButton")->click();
+              });
+    EXPECT_FALSE(Task(0).Repeats());
+    EXPECT_FALSE(Task(0).UseDueDate());
+    const QByteArray saved = folder.Read("Tasks.xml");
+    EXPECT_FALSE(saved.contains("<Repeat")) << saved.toStdString();
+}
+
+// The weekdays start on the due date's and follow it until the user picks
+// some; the monthly and yearly days always follow it.
+TEST_F(TaskForm, TheRowsDaysFollowTheDueDate) {
+    Make({});
+    WhileOpen(
+        [&] { form->NewTask(currentTab); },
+        [&] {
+            auto* repeat = Control<QComboBox>("RepeatCB");
+            auto* picker = Control<QDateEdit>("DueDateDTP");
+            const auto ticked = [&] {
+                QList<int> days;
+                for (int day = 1; day <= 7; ++day)
+                    if (Control<QToolButton>(QStringLiteral("RepeatDay%1").arg(day).toLatin1())
+                            ->isChecked())
+                        days << day;
+                return days;
+            };
+            PickWithKeys(repeat, "Weekly");
+            EXPECT_EQ(ticked(), QList<int>{2}) << "15 December 2026 is a Tuesday";
+            picker->setDate(QDate(2026, 12, 17));
+            EXPECT_EQ(ticked(), QList<int>{4});
+            // The last day ticked stays ticked.
+            QTest::mouseClick(Control("RepeatDay4"), Qt::LeftButton);
+            EXPECT_EQ(ticked(), QList<int>{4});
+            QTest::mouseClick(Control("RepeatDay1"), Qt::LeftButton);
+            picker->setDate(QDate(2026, 12, 18));
+            EXPECT_EQ(ticked(), (QList<int>{1, 4})) << "picked days stay";
+
+            PickWithKeys(repeat, "Monthly");
+            auto* monthly = Control<QComboBox>("RepeatMonthlyCB");
+            EXPECT_TRUE(monthly->isVisible());
+            EXPECT_FALSE(Control("RepeatDay1")->isVisible());
+            picker->setDate(QDate(2026, 12, 25));
+            QStringList offered;
+            for (int i = 0; i < monthly->count(); ++i)
+                offered << monthly->itemText(i);
+            EXPECT_EQ(offered, QStringList({"on day 25", "on the 4th " + DayName(5),
+                                            "on the last " + DayName(5)}));
+            monthly->setCurrentIndex(2);
+            picker->setDate(QDate(2026, 12, 29));
+            EXPECT_EQ(monthly->currentText(), "on the last " + DayName(2));
+            EXPECT_EQ(monthly->count(), 2) << "a 5th Tuesday is only ever the last";
+
+            PickWithKeys(repeat, "Yearly");
+            EXPECT_EQ(Control<QLabel>("RepeatYearlyLabel")->text(),
+                      "on " + QLocale().toString(QDate(2026, 12, 29), "d MMMM"));
+            Button("OkButton")->click();
+        });
+    ASSERT_EQ(Tasks().Count(), 1);
+    EXPECT_EQ(Task(0).Repeat(), "FREQ=YEARLY");
+    EXPECT_EQ(Task(0).DueDate(), DayNumberFromDate(QDate(2026, 12, 29)));
+}
+
+// Another program's rule that the row has no controls for shows in words
+// under "Custom" and stays as it is, whatever else changes, until the user
+// picks another repeat.
+TEST_F(TaskForm, ARuleTheRowCannotShowIsDescribedAndKeptUntilTheUserReplacesIt) {
+    const QByteArray rule = "FREQ=MONTHLY;BYSETPOS=-1;BYDAY=MO,TU,WE,TH,FR";
+    Make({{.dueDate = DayNumberFromDate(QDate(2026, 12, 31)), .repeat = rule}});
+    const struct {
+        QStringList picked; // in the repeat list, one after the other
+        const char* stored;
+    } cases[] = {
+        {{}, rule.constData()},
+        {{"Monthly", "Custom"}, rule.constData()},
+        {{"Monthly"}, "FREQ=MONTHLY"},
+    };
+    for (const auto& c : cases) {
+        WhileOpen([&] { form->EditTask(Task(0)); },
+                  [&] {
+                      auto* repeat = Control<QComboBox>("RepeatCB");
+                      EXPECT_EQ(repeat->currentText(), "Custom");
+                      EXPECT_EQ(Control<QLabel>("RepeatRuleLabel")->text(),
+                                "Repeats every month on the last weekday");
+                      EXPECT_TRUE(Control("RepeatRuleLabel")->isVisible());
+                      EXPECT_FALSE(Control("RepeatIntervalSE")->isVisible());
+                      EXPECT_FALSE(Control("RepeatEndCB")->isVisible());
+                      for (const QString& entry : c.picked)
+                          PickWithKeys(repeat, entry);
+                      Control<QDateEdit>("DueDateDTP")->setDate(QDate(2027, 1, 29));
+                      Button("OkButton")->click();
+                  });
+        EXPECT_EQ(Task(0).Repeat(), c.stored);
+        Task(0).SetDueDate(DayNumberFromDate(QDate(2026, 12, 31)));
+    }
+}
+
+// The box shows whether the task is finished; only a change acts on OK.
+// (A repeating task moves on instead: the program's own tests show it.)
+TEST_F(TaskForm, TheFinishedBoxShowsInEditModeAndMarksAPlainTask) {
+    const struct {
+        bool completed;
+        bool click;
+        bool stored;
+    } cases[] = {
+        {false, true, true}, {true, true, false}, {false, false, false}, {true, false, true}};
+    std::vector<TaskSpec> tasks;
+    for (const auto& c : cases)
+        tasks.push_back({.completed = c.completed});
+    Make(tasks);
+    WhileOpen([&] { form->NewTask(currentTab); },
+              [&] { EXPECT_FALSE(Control("FinishedCB")->isVisible()); });
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        WhileOpen([&] { form->EditTask(Task(row)); },
+                  [&] {
+                      auto* finished = Control<QCheckBox>("FinishedCB");
+                      EXPECT_TRUE(finished->isVisible());
+                      EXPECT_EQ(finished->isChecked(), cases[row].completed) << row;
+                      if (cases[row].click)
+                          QTest::mouseClick(finished, Qt::LeftButton);
+                      Button("OkButton")->click();
+                  });
+        EXPECT_EQ(Task(row).Completed(), cases[row].stored) << row;
+        EXPECT_FALSE(Task(row).Repeats());
+    }
+    // Cancel leaves it as it was.
+    WhileOpen([&] { form->EditTask(Task(0)); },
+              [&] { QTest::mouseClick(Control("FinishedCB"), Qt::LeftButton); });
+    EXPECT_TRUE(Task(0).Completed());
+}
+
+// Alt and the underlined letter reach the row's fields, Tab goes through
+// it in reading order, and screen readers read each weekday by its name.
+TEST_F(TaskForm, TheRowIsReachedFromTheKeyboardAndNamedForScreenReaders) {
+    Make({{.repeat = "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO;COUNT=3"}});
+    WhileOpen(
+        [&] { form->EditTask(Task(0)); },
+        [&] {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            const struct {
+                Qt::Key letter;
+                const char* field;
+                const char* name;
+            } mnemonics[] = {{Qt::Key_R, "RepeatCB", "Repeat"},
+                             {Qt::Key_V, "RepeatIntervalSE", "Repeat every"},
+                             {Qt::Key_D, "RepeatEndCB", "Ends"}};
+            for (const auto& m : mnemonics) {
+                QTest::keyClick(form.get(), m.letter, Qt::AltModifier);
+                EXPECT_EQ(QApplication::focusWidget(), Control(m.field)) << m.name;
+                EXPECT_EQ(Control(m.field)->accessibleName(), m.name);
+            }
+            QTest::keyClick(form.get(), Qt::Key_F, Qt::AltModifier);
+            QTRY_VERIFY(Control<QCheckBox>("FinishedCB")->isChecked());
+
+            QStringList expected{"RepeatCB", "RepeatIntervalSE"};
+            for (int i = 0; i < 7; ++i) {
+                const int day = (QLocale().firstDayOfWeek() - 1 + i) % 7 + 1;
+                expected << QStringLiteral("RepeatDay%1").arg(day);
+                EXPECT_EQ(
+                    Control(QStringLiteral("RepeatDay%1").arg(day).toLatin1())->accessibleName(),
+                    DayName(day));
+            }
+            expected << "RepeatFromCB"
+                     << "RepeatEndCB"
+                     << "RepeatCountSE"
+                     << "FinishedCB";
+            Control("RepeatCB")->setFocus(Qt::TabFocusReason);
+            QStringList order{QApplication::focusWidget()->objectName()};
+            for (int step = 0; step < 30 && order.size() < expected.size(); ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                if (QApplication::focusWidget()->objectName() != order.last())
+                    order << QApplication::focusWidget()->objectName();
+            }
+            EXPECT_EQ(order, expected);
+            EXPECT_EQ(Control<QSpinBox>("RepeatCountSE")->value(), 3);
+            EXPECT_EQ(Control<QLabel>("RepeatUnitLabel")->text(), "weeks");
+        });
 }
