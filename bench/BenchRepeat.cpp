@@ -116,6 +116,7 @@ void BM_FinishAnOccurrenceTenYearsBack(benchmark::State& state) {
     TToDoDocument document;
     document.LoadFromText("<ToDoData><TaskData/></ToDoData>");
     const TXMLToDoType task = document.ToDoData().TaskData().Add();
+    task.SetCompleted(false);
     task.SetUseDueDate(true);
     task.Reminder().SetEnabled(true);
     task.Reminder().SetTime(ValueForms::DayNumberFromDate(kToday.addYears(-10)) + 0.3);

@@ -125,10 +125,15 @@ std::optional<QDate> TRecurrence::Until() const {
 }
 
 std::optional<TRecurrence::TNext> TRecurrence::NextAfter(QDate start, QDate after) const {
+    return FirstWhere(start, [after](QDate day) { return day > after; });
+}
+
+std::optional<TRecurrence::TNext>
+TRecurrence::FirstWhere(QDate start, const std::function<bool(QDate)>& wanted) const {
     TIterator iterator(*rule_, start);
     int passed = 0;
     while (const std::optional<QDate> day = iterator.Next()) {
-        if (*day > after)
+        if (wanted(*day))
             return TNext{*day, passed};
         ++passed;
     }

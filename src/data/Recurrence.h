@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     // `start`; none when the rule has ended by then (COUNT used up, UNTIL
     // passed) or gives no day within the years libical can count.
     std::optional<TNext> NextAfter(QDate start, QDate after) const;
+    // The first occurrence of the series that starts on `start` for which
+    // `wanted` holds, in one walk along the series; none when it ends first.
+    std::optional<TNext> FirstWhere(QDate start, const std::function<bool(QDate)>& wanted) const;
 
     // The first `limit` occurrences of the series that starts on `start`.
     std::vector<QDate> Occurrences(QDate start, int limit) const;

@@ -3,6 +3,7 @@
 #include "util/Error.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 TComponentBox::TComponentBox(std::unique_ptr<TICalendarComponent> component)
@@ -125,6 +126,18 @@ void TICalendarComponent::RemoveComponent(const TICalendarComponent* component) 
     std::erase_if(entries_, [&](const TEntry& entry) {
         const auto* box = std::get_if<TComponentBox>(&entry);
         return box && box->get() == component;
+    });
+}
+
+void TICalendarComponent::RemoveComponents(
+    const std::vector<const TICalendarComponent*>& components) {
+    if (components.empty())
+        return;
+    const std::unordered_set<const TICalendarComponent*> leaving(components.begin(),
+                                                                 components.end());
+    std::erase_if(entries_, [&](const TEntry& entry) {
+        const auto* box = std::get_if<TComponentBox>(&entry);
+        return box && leaving.contains(box->get());
     });
 }
 

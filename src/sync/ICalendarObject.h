@@ -69,6 +69,9 @@ public:
     // Adds a nested component at the end; gives its place in this component.
     TICalendarComponent& AddComponent(TICalendarComponent component);
     void RemoveComponent(const TICalendarComponent* component);
+    // Removes all of them in one pass: a series of thousands of single
+    // occurrences loses its old ones at once.
+    void RemoveComponents(const std::vector<const TICalendarComponent*>& components);
 
     void AppendTo(QByteArray& text) const;
 

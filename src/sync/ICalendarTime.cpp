@@ -14,7 +14,10 @@ bool AllDigits(QByteArrayView text) {
 std::optional<QDate> ParseDate(QByteArrayView digits) {
     if (digits.size() != 8 || !AllDigits(digits))
         return std::nullopt;
-    const QDate date = QDate::fromString(QString::fromLatin1(digits), QStringLiteral("yyyyMMdd"));
+    // Read digit by digit: a series of thousands of single occurrences reads
+    // a day for each, and Qt's format parser costs microseconds apiece.
+    const QDate date(digits.sliced(0, 4).toInt(), digits.sliced(4, 2).toInt(),
+                     digits.sliced(6, 2).toInt());
     return date.isValid() ? std::optional(date) : std::nullopt;
 }
 

@@ -110,16 +110,7 @@ std::set<QDate> DaysPassedOver(const TICalendarComponent& calendar,
 // rule ends first.
 std::optional<TRecurrence::TNext> FirstPending(const TRecurrence& rule, QDate start,
                                                const std::set<QDate>& passedOver) {
-    size_t checked = 0;
-    for (int limit = 64;; limit *= 4) {
-        const std::vector<QDate> days = rule.Occurrences(start, limit);
-        for (; checked < days.size(); ++checked) {
-            if (!passedOver.contains(days[checked]))
-                return TRecurrence::TNext{days[checked], int(checked)};
-        }
-        if (days.size() < size_t(limit))
-            return std::nullopt;
-    }
+    return rule.FirstWhere(start, [&passedOver](QDate day) { return !passedOver.contains(day); });
 }
 
 // How many occurrences from `start` lie before `day`.
@@ -267,12 +258,14 @@ void WriteTimedStartAndDue(TICalendarComponent& todo, const TICalendarComponent&
 // now.
 void RemoveOverridesBefore(TICalendarComponent& calendar, const TICalendarComponent& master,
                            const TSeriesClock& clock, QDate day) {
+    std::vector<const TICalendarComponent*> leaving;
     for (const TICalendarComponent* override : OverridesOf(calendar, master)) {
         const std::optional<QDate> overridden = OverriddenDay(*override, calendar, clock);
         if ((overridden && *overridden < day) ||
             (IsThisAndFuture(*override) && !VTodoMapping::IsFinished(*override)))
-            calendar.RemoveComponent(override);
+            leaving.push_back(override);
     }
+    calendar.RemoveComponents(leaving);
 }
 
 } // namespace

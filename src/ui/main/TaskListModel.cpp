@@ -193,8 +193,20 @@ QString TTaskListModel::SpokenState(const TXMLToDoType& task) const {
         state = IsOverdue(task) ? QStringLiteral("Not finished, overdue")
                                 : QStringLiteral("Not finished");
     if (task.Repeats())
-        state += QStringLiteral(", ") + RepeatSentence(task.Repeat(), QLocale());
+        state += QStringLiteral(", ") + RepeatWordsOf(task).sentence;
     return state;
+}
+
+const TTaskListModel::TRepeatWords& TTaskListModel::RepeatWordsOf(const TXMLToDoType& task) const {
+    const std::string_view raw = PresentText(task.Element(), "Repeat").value_or(std::string_view());
+    const QByteArray rule = QByteArray::fromRawData(raw.data(), qsizetype(raw.size()));
+    auto found = repeatWords_.constFind(rule);
+    if (found == repeatWords_.constEnd()) {
+        const QString sentence = RepeatSentence(QString::fromUtf8(rule), QLocale());
+        const QString tip = sentence.left(1).toUpper() + sentence.mid(1);
+        found = repeatWords_.insert(QByteArray(raw.data(), qsizetype(raw.size())), {sentence, tip});
+    }
+    return *found;
 }
 
 bool TTaskListModel::IsOverdue(const TXMLToDoType& task) const {
@@ -224,8 +236,7 @@ QVariant TTaskListModel::CellIcon(const TXMLToDoType& task, int column) const {
 QVariant TTaskListModel::ToolTip(const TXMLToDoType& task, int column) const {
     if ((column != DueDateColumn && column != SubjectColumn) || !task.Repeats())
         return {};
-    const QString sentence = RepeatSentence(task.Repeat(), QLocale());
-    return QString(sentence.left(1).toUpper() + sentence.mid(1));
+    return RepeatWordsOf(task).tip;
 }
 
 QVariant TTaskListModel::TextColor(const TXMLToDoType& task, int column) const {

@@ -7,6 +7,7 @@ class TTaskFinisher;
 
 #include <QAbstractTableModel>
 #include <QDate>
+#include <QHash>
 #include <vector>
 
 // The rows of the task list: row r shows VisibleTasks[r]. The model holds
@@ -58,6 +59,13 @@ private:
     bool IsOverdue(const TXMLToDoType& task) const;
     QVariant CellIcon(const TXMLToDoType& task, int column) const;
     QVariant ToolTip(const TXMLToDoType& task, int column) const;
+    // A list holds few rules: each is put into words once, as a screen
+    // reader hears it and as its tooltip shows it.
+    struct TRepeatWords {
+        QString sentence; // "repeats every week on Monday"
+        QString tip;      // "Repeats every week on Monday"
+    };
+    const TRepeatWords& RepeatWordsOf(const TXMLToDoType& task) const;
     QVariant TextColor(const TXMLToDoType& task, int column) const;
     QVariant Background(int row, int column) const;
     void ReportReadFailure(const QString& message) const;
@@ -71,4 +79,5 @@ private:
     const TClock& clock_;
     TTaskFinisher& finisher_;
     mutable bool failureReported_ = false;
+    mutable QHash<QByteArray, TRepeatWords> repeatWords_;
 };
