@@ -84,6 +84,7 @@ std::vector<TIconCase> EveryIcon() {
     }
     for (int i = HighPriorityIcon; i <= LastCategoryIcon; ++i)
         cases.push_back({QStringLiteral("task icon %1").arg(i), TaskIcon(i), {16, 16}});
+    cases.push_back({QStringLiteral("repeat mark"), RepeatIcon(), {16, 16}});
     return cases;
 }
 
