@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "data/DataFiles.h"
+#include "reminders/ReminderHold.h"
 #include "reminders/SchedulerU.h"
 #include "reminders/YellowF.h"
 #include "system/HotKeyU.h"
@@ -93,8 +94,10 @@ int RunTasklume(int argc, char* argv[]) {
     TLiveUpdater updater;
     updater.start();
     TTaskFinisher finisher(clock);
+    TReminderHold reminderHold(clock, files.Tasks());
     TYellowList notes;
-    TProgramWindows windows(files, clock, *services, {scheduler, hotKeys, updater, notes, finisher},
+    TProgramWindows windows(files, clock, *services,
+                            {scheduler, hotKeys, updater, notes, finisher, reminderHold},
                             QApplication::arguments().mid(1));
     TMainForm& mainForm = windows.Main();
     QObject::connect(&instance, &TSingleInstance::activationRequested, &mainForm,

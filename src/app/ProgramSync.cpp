@@ -3,6 +3,7 @@
 #include "app/ProgramWindows.h"
 #include "data/DataFiles.h"
 #include "data/TabOperations.h"
+#include "reminders/ReminderHold.h"
 #include "reminders/YellowF.h"
 #include "system/PlatformServices.h"
 #include "ui/common/MessageBoxes.h"
@@ -24,9 +25,10 @@ QString DefaultSound(const TDataFiles& files) {
 } // namespace
 
 TProgramSync::TProgramSync(TDataFiles& files, const TClock& clock, TPlatformServices& services,
-                           TProgramWindows& windows, TYellowList& notes)
+                           TProgramWindows& windows, TYellowList& notes,
+                           TReminderHold& reminderHold)
     : files_(files), clock_(clock), services_(services), windows_(windows),
-      service_(files, clock, DefaultSound(files)) {
+      service_(files, clock, DefaultSound(files)), reminderHold_(reminderHold) {
     refresh_.setSingleShot(true);
     connect(&refresh_, &QTimer::timeout, this, &TProgramSync::ShowStatusLine);
     ConnectWindows(notes);
@@ -34,7 +36,17 @@ TProgramSync::TProgramSync(TDataFiles& files, const TClock& clock, TPlatformServ
     FollowNetwork();
     ShowStatus();
     ReadPassword();
+    connect(&service_, &TSyncService::statusChanged, this,
+            &TProgramSync::ReleaseRemindersOnceSynced);
     service_.Begin();
+    ReleaseRemindersOnceSynced(service_.Status());
+}
+
+void TProgramSync::ReleaseRemindersOnceSynced(const TSyncStatus& status) {
+    const bool ended =
+        !status.running && (status.lastSuccess.isValid() || !status.lastFailure.isEmpty());
+    if (!status.configured || ended)
+        reminderHold_.Release();
 }
 
 void TProgramSync::ConnectWindows(TYellowList& notes) {

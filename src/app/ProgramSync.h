@@ -11,6 +11,7 @@ class TClock;
 class TDataFiles;
 class TPlatformServices;
 class TProgramWindows;
+class TReminderHold;
 class TYellowList;
 
 // The sync of the tabs with the account's calendars, wired to the windows:
@@ -24,7 +25,7 @@ class TProgramSync final : public QObject {
 
 public:
     TProgramSync(TDataFiles& files, const TClock& clock, TPlatformServices& services,
-                 TProgramWindows& windows, TYellowList& notes);
+                 TProgramWindows& windows, TYellowList& notes, TReminderHold& reminderHold);
 
     TSyncService& Service() { return service_; }
     // The account changed in the options: the sync starts over with it.
@@ -39,6 +40,9 @@ private:
     void FollowNetwork();
     void ReadPassword();
     void ShowStatus();
+    // The reminders held at start go out once the first run has ended,
+    // worked or not, or when there is nothing to sync.
+    void ReleaseRemindersOnceSynced(const TSyncStatus& status);
     void ShowStatusLine();
     void Notice(const QString& summary, const QString& message);
     // The title of the tab synced with `calendar`, if one is.
@@ -55,6 +59,7 @@ private:
     TPlatformServices& services_;
     TProgramWindows& windows_;
     TSyncService service_;
+    TReminderHold& reminderHold_;
     // Keeps "Synced 2 min ago" true while the line shows minutes: fires
     // when the count moves on.
     QTimer refresh_;

@@ -36,7 +36,8 @@ TProgramWindows::TProgramWindows(TDataFiles& files, const TClock& clock,
     // A start in the tray shows no window that would fill the editor's
     // list, and the tray menu can open the editor at once.
     taskForm_.RebuildCategoryList();
-    sync_ = std::make_unique<TProgramSync>(files, clock, services, *this, processWide.notes);
+    sync_ = std::make_unique<TProgramSync>(files, clock, services, *this, processWide.notes,
+                                           processWide.reminderHold);
 }
 
 void TProgramWindows::ConnectTaskEditor() {

@@ -2,14 +2,16 @@
 
 #include "data/DataFiles.h"
 #include "data/ValueForms.h"
+#include "reminders/ReminderHold.h"
 #include "util/Clock.h"
 
 #include <QScopedValueRollback>
 #include <optional>
 
 TReminderCheck::TReminderCheck(TDataFiles& files, const TClock& clock,
-                               const TBalloonSupport& balloons, QObject* parent)
-    : QObject(parent), index_(files.Tasks()), clock_(clock), balloons_(balloons) {}
+                               const TBalloonSupport& balloons, const TReminderHold& hold,
+                               QObject* parent)
+    : QObject(parent), index_(files.Tasks()), clock_(clock), balloons_(balloons), hold_(hold) {}
 
 void TReminderCheck::CheckReminders() {
     if (stopped_)
@@ -40,7 +42,7 @@ void TReminderCheck::FireDue(double now) {
             return;
         const std::optional<TReminderIndex::TArmed> armed =
             index_.DueTask(listed.task.Element(), now);
-        if (!armed)
+        if (!armed || hold_.Holds(armed->task, armed->time))
             continue;
         if (armed->balloon && !balloonsCanShow)
             balloonsCanShow = balloons_.CanShow();
@@ -62,7 +64,8 @@ void TReminderCheck::CallAgainWhileAnswering(double now) {
         return;
     for (const TReminderIndex::TArmed& listed :
          index_.DueAt(now, TReminderIndex::Which::BalloonsOnly)) {
-        if (listed.task == answering || !index_.DueTask(listed.task.Element(), now))
+        if (listed.task == answering || !index_.DueTask(listed.task.Element(), now) ||
+            hold_.Holds(listed.task, listed.time))
             continue;
         emit due(listed.task, TReminderRoute::Balloon);
     }

@@ -7,6 +7,7 @@
 
 class TClock;
 class TDataFiles;
+class TReminderHold;
 
 // Whether reminders can go out as tray balloons at this moment.
 class TBalloonSupport {
@@ -29,8 +30,9 @@ class TReminderCheck final : public QObject {
     Q_OBJECT
 
 public:
+    // Reminders that `hold` holds wait, and fire in the first check after.
     TReminderCheck(TDataFiles& files, const TClock& clock, const TBalloonSupport& balloons,
-                   QObject* parent = nullptr);
+                   const TReminderHold& hold, QObject* parent = nullptr);
 
     // Reports, in task order, each task whose reminder is armed and whose
     // time is now or past, with the way it goes out: as a balloon when the
@@ -66,6 +68,7 @@ private:
     TReminderIndex index_;
     const TClock& clock_;
     const TBalloonSupport& balloons_;
+    const TReminderHold& hold_;
     // The task being reported by the outer check, while its listener runs.
     TXMLToDoType answering_;
     TReminderRoute answeringRoute_ = TReminderRoute::Window;

@@ -3,11 +3,11 @@
 // from another device in the list, the question before many removals, and
 // a reminder that arrives by sync firing on time. Against a real Radicale,
 // with python3-caldav as the other device.
-#include "ProgramWindowsFixture.h"
-
 #include "../sync/RadicaleServer.h"
 #include "../sync/SyncComputer.h"
+#include "ProgramWindowsFixture.h"
 #include "data/DataU.h"
+#include "data/ValueForms.h"
 #include "ui/dialogs/ReminderF.h"
 
 #include <QApplication>
@@ -16,6 +16,9 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -67,9 +70,24 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return runs > before; }, 20000));
     }
 
+    // Watches for the reminder window from now on, in every run: a window
+    // that opens is noted and answered with Esc.
+    void WatchForReminderWindows() {
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            if (!windows || !windows->ReminderForm().isVisible())
+                return;
+            remindedOf << windows->ReminderForm().SubjectEdit()->text();
+            QTest::keyClick(&windows->ReminderForm(), Qt::Key_Escape);
+        });
+        watch.start();
+    }
+
     TRadicaleServer server;
     QUrl calendar;
     int runs = 0;
+    QTimer watch;
+    QStringList remindedOf;
 };
 
 TEST_F(ProgramSync, ATaskFromAnotherDeviceShowsAfterSyncNowWithTheStatusLine) {
@@ -214,6 +232,87 @@ TEST_F(ProgramSync, AReminderThatArrivesBySyncFiresOnTime) {
                                    });
     ASSERT_TRUE(shown);
     EXPECT_EQ(shownSubject, QStringLiteral("call the plumber"));
+}
+
+// A reminder that came due while this computer was off, and that the phone
+// answered meanwhile (ACKNOWLEDGED on the alarm, X-MOZ-LASTACK on the task,
+// as RFC 9074 and Thunderbird write them), waits for the first sync at
+// start, which turns it off: it never shows here.
+TEST_F(ProgramSync, AReminderAnsweredElsewhereWhileThisComputerWasOffNeverShows) {
+    StartSynced();
+    const TXMLToDoType task = List()->VisibleTasks().front();
+    const QDateTime due = clock.Now().addSecs(60);
+    task.Reminder().SetEnabled(true);
+    task.Reminder().SetTime(ValueForms::DaysFromDateTime(due));
+    SyncNowFromTheToolsMenu();
+    const QString uid = task.Uid();
+    ASSERT_FALSE(uid.isEmpty());
+    Quit();
+
+    // The phone answers the reminder two minutes after it rang.
+    const QByteArray answered =
+        due.addSecs(120).toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+    QByteArray text = RunPeer(server, {QStringLiteral("get"), QStringLiteral("work"), uid});
+    text.replace("\r\n", "\n").replace("\n", "\r\n");
+    ASSERT_TRUE(text.contains("END:VALARM\r\n"));
+    text.replace("END:VALARM\r\n", "ACKNOWLEDGED:" + answered + "\r\nEND:VALARM\r\n");
+    text.replace("BEGIN:VALARM\r\n", "X-MOZ-LASTACK:" + answered + "\r\nBEGIN:VALARM\r\n");
+    RunPeer(server, {QStringLiteral("replace"), QStringLiteral("work"), uid}, text);
+
+    clock.Set(due.addSecs(300));
+    WatchForReminderWindows();
+    Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status().lastSuccess.isValid(); }, 20000))
+        << Status().lastFailure.toStdString();
+    for (int second = 0; second < 6; ++second)
+        Tick();
+    EXPECT_TRUE(remindedOf.isEmpty()) << remindedOf.join(", ").toStdString();
+    EXPECT_FALSE(files->Tasks().ToDoData().TaskData().ToDo(0).Reminder().Enabled());
+}
+
+// A server that takes the connection and never answers holds a synced
+// reminder 5 seconds at most; a reminder of a tab that is not synced fires
+// in the very first check.
+TEST_F(ProgramSync, ASilentServerHoldsASyncedReminderFiveSecondsAtMost) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> kept; // open, unanswered
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection())
+            kept << socket;
+    });
+    QByteArray configuration = QuietConfiguration();
+    configuration.replace(
+        "</Configuration>",
+        "<Sync><Server>http://127.0.0.1:" + QByteArray::number(silent.serverPort()) +
+            "/</Server><User>user</User></Sync></Configuration>");
+    WriteConfiguration(configuration);
+    const QByteArray due = QByteArray::fromStdString(
+        ValueForms::FormatDateTime(ValueForms::DaysFromDateTime(clock.Now().addSecs(-600))));
+    QByteArray xml = TaskFile({{"synced", 0}, {"not synced", 1}});
+    xml.replace("<Enabled>0</Enabled><Time>0</Time>",
+                "<Enabled>1</Enabled><Time>" + due + "</Time>");
+    xml.replace("<ATab><Title>General</Title><Color>1</Color>",
+                "<ATab><Title>General</Title><Color>1</Color><Calendar>http://127.0.0.1:" +
+                    QByteArray::number(silent.serverPort()) + "/calendars/user/work/</Calendar>");
+    WriteTasks(xml);
+    services->Secrets().WritePassword(
+        {QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()), QStringLiteral("user")},
+        QStringLiteral("secret"));
+    WatchForReminderWindows();
+    Start();
+    EXPECT_EQ(remindedOf, QStringList{"not synced"}) << "the first check, at start";
+    remindedOf.clear();
+    for (int second = 1; second < 5; ++second)
+        Tick();
+    EXPECT_TRUE(remindedOf.isEmpty() || remindedOf == QStringList{"not synced"})
+        << remindedOf.join(", ").toStdString();
+    remindedOf.clear();
+    Tick();
+    Tick();
+    EXPECT_TRUE(remindedOf.contains(QStringLiteral("synced")))
+        << "five seconds on, the reminder goes out: " << remindedOf.join(", ").toStdString();
+    qDeleteAll(kept);
 }
 
 } // namespace

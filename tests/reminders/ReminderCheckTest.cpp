@@ -1,7 +1,9 @@
+#include "reminders/ReminderCheck.h"
+
 #include "data/DataFiles.h"
 #include "data/TaskOperations.h"
 #include "data/ValueForms.h"
-#include "reminders/ReminderCheck.h"
+#include "reminders/ReminderHold.h"
 #include "support/ManualClock.h"
 #include "support/TestFiles.h"
 
@@ -46,12 +48,16 @@ public:
 
 class ReminderCheck : public ::testing::Test {
 protected:
-    void Load(const QList<QByteArray>& tasks) {
+    // With `workSynced`, the second tab ("Work") is synced with a calendar.
+    void Load(const QList<QByteArray>& tasks, bool workSynced = false) {
         folder.Write("Data.xml", SuppliedFile("Backup.xml"));
+        const QByteArray calendar =
+            workSynced ? "<Calendar>https://dav.example/calendars/work/</Calendar>" : "";
         folder.Write("Tasks.xml", "<ToDoData><TaskData>" + tasks.join() +
                                       "</TaskData><Categories/><Tabs><ATab><Title>General</Title>"
                                       "<Color>1</Color></ATab><ATab><Title>Work</Title>"
-                                      "<Color>1</Color></ATab></Tabs></ToDoData>\r\n");
+                                      "<Color>1</Color>" +
+                                      calendar + "</ATab></Tabs></ToDoData>\r\n");
         files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.Root()), clock);
         ASSERT_EQ(files->LoadDataFiles(), TDataFiles::LoadResult::Loaded);
         QObject::connect(&check(), &TReminderCheck::due,
@@ -63,8 +69,10 @@ protected:
                          [this](const QString& message) { reports << message; });
     }
     TReminderCheck& check() {
-        if (!check_)
-            check_ = std::make_unique<TReminderCheck>(*files, clock, balloons);
+        if (!check_) {
+            hold = std::make_unique<TReminderHold>(clock, files->Tasks());
+            check_ = std::make_unique<TReminderCheck>(*files, clock, balloons, *hold);
+        }
         return *check_;
     }
 
@@ -72,6 +80,7 @@ protected:
     TManualClock clock{kNow};
     std::unique_ptr<TDataFiles> files;
     TCountingBalloons balloons;
+    std::unique_ptr<TReminderHold> hold;
     QStringList fired;
     QStringList routes;
     QStringList reports;
@@ -79,6 +88,40 @@ protected:
 private:
     std::unique_ptr<TReminderCheck> check_;
 };
+
+// A reminder of a synced tab that came due while the program was not
+// running waits for the first sync: another device may have answered it.
+TEST_F(ReminderCheck, RemindersOfSyncedTabsDueBeforeTheStartWaitForTheFirstSync) {
+    Load({Task("synced, due before", Armed(kNow.addSecs(-60)), false, 1),
+          Task("not synced, due before", Armed(kNow.addSecs(-60)), false, 0),
+          Task("synced, due after", Armed(kNow.addSecs(1)), false, 1)},
+         true);
+    check().CheckReminders();
+    EXPECT_EQ(fired, QStringList{"not synced, due before"}) << "fires in the very first check";
+
+    fired.clear();
+    clock.Advance(1000);
+    check().CheckReminders();
+    EXPECT_EQ(fired, (QStringList{"not synced, due before", "synced, due after"}))
+        << "a reminder that comes due after the start never waits";
+
+    fired.clear();
+    hold->Release(); // the first sync ended, and left the reminder armed
+    check().CheckReminders();
+    EXPECT_EQ(fired,
+              (QStringList{"synced, due before", "not synced, due before", "synced, due after"}));
+}
+
+TEST_F(ReminderCheck, AReminderWaitsForTheSyncFiveSecondsAtMost) {
+    Load({Task("synced", Armed(kNow.addSecs(-60)), false, 1)}, true);
+    check().CheckReminders();
+    clock.Advance(4000);
+    check().CheckReminders();
+    EXPECT_TRUE(fired.isEmpty());
+    clock.Advance(1000);
+    check().CheckReminders();
+    EXPECT_EQ(fired, QStringList{"synced"}) << "a server that does not answer holds it 5 s";
+}
 
 TEST_F(ReminderCheck, FiresArmedRemindersWhoseTimeHasComeOnEveryTabFinishedOrNot) {
     Load({Task("future", Armed(kNow.addSecs(1))),

@@ -46,6 +46,7 @@ void TProgramFixture::EndRun() {
     TBaseForm::SetMainForm(nullptr);
     notes.reset();
     finisher.reset();
+    reminderHold.reset();
     updater.reset();
     hotKeys.reset();
     scheduler.reset();
@@ -68,10 +69,11 @@ TProgramWindows& TProgramFixture::Start(const QStringList& arguments, QSize size
     updater = std::make_unique<TLiveUpdater>();
     updater->start();
     finisher = std::make_unique<TTaskFinisher>(clock);
+    reminderHold = std::make_unique<TReminderHold>(clock, files->Tasks());
     notes = std::make_unique<TYellowList>();
     windows = std::make_unique<TProgramWindows>(
-        *files, clock, *services, TProcessWide{*scheduler, *hotKeys, *updater, *notes, *finisher},
-        arguments);
+        *files, clock, *services,
+        TProcessWide{*scheduler, *hotKeys, *updater, *notes, *finisher, *reminderHold}, arguments);
     TMainForm& main = windows->Main();
     main.resize(size);
     main.ShowAtStart();

@@ -2,6 +2,7 @@
 
 #include "app/ProgramWindows.h"
 #include "data/DataFiles.h"
+#include "reminders/ReminderHold.h"
 #include "reminders/SchedulerU.h"
 #include "reminders/YellowF.h"
 #include "support/FixedTrayHost.h"
@@ -92,6 +93,7 @@ protected:
     std::unique_ptr<THotKeys> hotKeys;
     std::unique_ptr<TLiveUpdater> updater;
     std::unique_ptr<TTaskFinisher> finisher;
+    std::unique_ptr<TReminderHold> reminderHold;
     std::unique_ptr<TYellowList> notes;
     std::unique_ptr<TProgramWindows> windows;
 };

@@ -235,7 +235,7 @@ void TMainForm::BindExportAndPrint() {
 
 void TMainForm::BindReminders() {
     balloon_ = new TReminderBalloon(*tray_, services_.Notifications(), this);
-    reminderCheck_ = new TReminderCheck(files_, clock_, *balloon_, this);
+    reminderCheck_ = new TReminderCheck(files_, clock_, *balloon_, processWide_.reminderHold, this);
     updateOffer_ = new TUpdateOffer(processWide_.updater, files_, services_.Shell(), this);
     connect(reminderCheck_, &TReminderCheck::due, this, &TMainForm::FireReminder);
     connect(reminderCheck_, &TReminderCheck::unreadable, this,

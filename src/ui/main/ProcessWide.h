@@ -1,6 +1,7 @@
 #pragma once
 
 class THotKeys;
+class TReminderHold;
 class TLiveUpdater;
 class TScheduler;
 class TTaskFinisher;
@@ -15,4 +16,6 @@ struct TProcessWide {
     TYellowList& notes;
     // Finishing tasks, the same from every window.
     TTaskFinisher& finisher;
+    // At start, the reminders of synced tabs wait for the first sync.
+    TReminderHold& reminderHold;
 };
