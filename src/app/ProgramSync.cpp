@@ -74,7 +74,14 @@ void TProgramSync::ConnectWindows(TYellowList& notes) {
     // changes shows at once.
     connect(&service_, &TSyncService::removingTask, &notes, &TYellowList::CloseNotesOfTask);
     connect(&service_, &TSyncService::removingTask, &windows_.ReminderForm(),
+            &TReminderForm::WithdrawReminder);
+    connect(&service_, &TSyncService::removingTask, &windows_.ReminderForm(),
             &TReminderForm::ForgetTask);
+    connect(&service_, &TSyncService::taskChangedThere, this,
+            [this](const TXMLToDoType& task, TTaskFields fields) {
+                if (fields & (TTaskField::Reminder | TTaskField::Finished))
+                    windows_.ReminderForm().WithdrawReminder(task);
+            });
     connect(&service_, &TSyncService::removingTask, main.Balloon(), &TReminderBalloon::ForgetTask);
     connect(&service_, &TSyncService::tasksChanged, main.TaskList(),
             &TTaskList::RefreshKeepingSelection);

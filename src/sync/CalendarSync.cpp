@@ -444,6 +444,7 @@ void TCalendarSync::Merge(const QString& uid, const TDavFetchedItem& fetched) {
             TaskElement::Write(local_.value(uid), step.agreed, step.toLocal);
             changedTasks_ = true;
             ++counts_.downloaded;
+            emit taskChangedThere(local_.value(uid), step.toLocal);
         }
         if (step.upload)
             QueueUpload(uid, object.Serialize(), fetched.etag, step.agreed, fetched.url);

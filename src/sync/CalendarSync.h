@@ -108,6 +108,9 @@ signals:
     void removingTask(const TXMLToDoType& task);
     // The run changed, added or removed tasks of the document.
     void tasksChanged();
+    // The run wrote these fields of the task as another device changed
+    // them: a reminder answered there, a task finished there.
+    void taskChangedThere(const TXMLToDoType& task, TTaskFields fields);
 
 private:
     using TJobFactory = std::function<TDavJob*()>;

@@ -107,6 +107,7 @@ void TSyncEngine::RunTab(int tab, TCalendarSync::TSettings settings,
     });
     connect(sync, &TCalendarSync::removingTask, this, &TSyncEngine::removingTask);
     connect(sync, &TCalendarSync::tasksChanged, this, &TSyncEngine::tasksChanged);
+    connect(sync, &TCalendarSync::taskChangedThere, this, &TSyncEngine::taskChangedThere);
     connect(sync, &TCalendarSync::finished, this, [this, sync, tab, calendar, held] {
         outcomes_.append({.tab = tab,
                           .calendar = calendar,

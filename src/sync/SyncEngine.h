@@ -57,6 +57,7 @@ signals:
     // document's tasks.
     void removingTask(const TXMLToDoType& task);
     void tasksChanged();
+    void taskChangedThere(const TXMLToDoType& task, TTaskFields fields);
 
 private:
     void RunTab(int tab, TCalendarSync::TSettings settings, const TRemovalConsent& consent);

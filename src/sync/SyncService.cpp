@@ -296,6 +296,8 @@ void TSyncService::StartEngine() {
                 });
         connect(engine_.get(), &TSyncEngine::removingTask, this, &TSyncService::removingTask);
         connect(engine_.get(), &TSyncEngine::tasksChanged, this, &TSyncService::tasksChanged);
+        connect(engine_.get(), &TSyncEngine::taskChangedThere, this,
+                &TSyncService::taskChangedThere);
         // Queued: the engine may still be inside its last run's signal.
         connect(
             engine_.get(), &TSyncEngine::finished, this,

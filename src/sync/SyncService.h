@@ -99,6 +99,8 @@ signals:
     void removingTask(const TXMLToDoType& task);
     // The sync changed, added or removed tasks.
     void tasksChanged();
+    // The sync wrote these fields of the task as another device changed them.
+    void taskChangedThere(const TXMLToDoType& task, TTaskFields fields);
 
 private:
     enum class TWant { Nothing, ChangesHere, Full };

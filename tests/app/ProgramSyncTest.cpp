@@ -270,6 +270,37 @@ TEST_F(ProgramSync, AReminderAnsweredElsewhereWhileThisComputerWasOffNeverShows)
     EXPECT_FALSE(files->Tasks().ToDoData().TaskData().ToDo(0).Reminder().Enabled());
 }
 
+// The phone answers the reminder while its window is open here: the next
+// sync closes the window, which applies nothing of its own choice.
+TEST_F(ProgramSync, TheReminderWindowClosesWhenAnotherDeviceAnswersTheReminder) {
+    StartSynced();
+    const TXMLToDoType task = List()->VisibleTasks().front();
+    const QDateTime due = clock.Now().addSecs(60);
+    task.Reminder().SetEnabled(true);
+    task.Reminder().SetTime(ValueForms::DaysFromDateTime(due));
+    SyncNowFromTheToolsMenu();
+    const QString uid = task.Uid();
+
+    bool closedByItself = false;
+    const bool shown = AnswerModal([this] { Tick(61 * 1000); }, [&](QWidget* modal) {
+        const QByteArray answered =
+            due.addSecs(30).toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+        QByteArray text = RunPeer(server, {QStringLiteral("get"), QStringLiteral("work"), uid});
+        text.replace("\r\n", "\n").replace("\n", "\r\n");
+        text.replace("END:VALARM\r\n", "ACKNOWLEDGED:" + answered + "\r\nEND:VALARM\r\n");
+        RunPeer(server, {QStringLiteral("replace"), QStringLiteral("work"), uid}, text);
+        windows->Sync().Service().SyncNow();
+        closedByItself = QTest::qWaitFor([&] { return !modal->isVisible(); }, 20000);
+        if (!closedByItself)
+            QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(closedByItself);
+    EXPECT_FALSE(task.Reminder().Enabled()) << "answered on the phone";
+    EXPECT_EQ(ValueForms::DateTimeFromDays(task.Reminder().Time()), due)
+        << "not snoozed by the window's own \"5 minutes\"";
+}
+
 // A server that takes the connection and never answers holds a synced
 // reminder 5 seconds at most; a reminder of a tab that is not synced fires
 // in the very first check.

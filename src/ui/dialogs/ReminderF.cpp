@@ -162,6 +162,13 @@ void TReminderForm::ForgetTask(const TXMLToDoType& task) {
     finishedBtn_->setEnabled(false);
 }
 
+void TReminderForm::WithdrawReminder(const TXMLToDoType& task) {
+    if (!isVisible() || !task_ || task_ != task)
+        return;
+    ForgetTask(task);
+    accept();
+}
+
 void TReminderForm::FormShow() {
     closeBtn_->setFocus();
     TBaseForm::FormShow();

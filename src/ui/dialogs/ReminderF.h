@@ -42,6 +42,11 @@ public:
     // The task is about to leave the document: the window lets go of it,
     // and its buttons no longer act on it.
     void ForgetTask(const TXMLToDoType& task);
+    // Another device dealt with the task shown (answered, snoozed, moved or
+    // switched off its reminder, finished or removed the task): the window
+    // closes by itself, applying nothing of its own choice, and the next
+    // due reminder follows.
+    void WithdrawReminder(const TXMLToDoType& task);
 
     // The task shown; null when none is, or it was removed meanwhile.
     TXMLToDoType Task() const { return task_; }
