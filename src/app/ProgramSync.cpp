@@ -82,6 +82,8 @@ void TProgramSync::ConnectWindows(TYellowList& notes) {
                 if (fields & (TTaskField::Reminder | TTaskField::Finished))
                     windows_.ReminderForm().WithdrawReminder(task);
             });
+    connect(&service_, &TSyncService::removingTask, &windows_.MissedRemindersForm(),
+            &TMissedRemindersForm::ForgetTask);
     connect(&service_, &TSyncService::removingTask, main.Balloon(), &TReminderBalloon::ForgetTask);
     connect(&service_, &TSyncService::tasksChanged, main.TaskList(),
             &TTaskList::RefreshKeepingSelection);

@@ -18,6 +18,7 @@ TProgramWindows::TProgramWindows(TDataFiles& files, const TClock& clock,
       taskForm_(files, clock, services.Shell(), processWide.finisher, &main_),
       newCategoryForm_(&main_), findForm_(files, main_, &main_),
       reminderForm_(services.Sound(), clock, processWide.finisher, &main_),
+      missedRemindersForm_(services.Sound(), clock, &main_),
       optionsForm_(files, main_, processWide.hotKeys, services.Placement(), services.Tray(),
                    services.Secrets(), &main_),
       welcomeForm_(files, services.Shell(), services.Tray(), &main_),
@@ -86,9 +87,20 @@ void TProgramWindows::ConnectReminders() {
     QObject::connect(&reminderForm_, &TReminderForm::editTaskRequested, &taskForm_,
                      &TTaskForm::EditTask);
     QObject::connect(main_.Balloon(), &TReminderBalloon::clicked, &taskForm_, &TTaskForm::EditTask);
+    // Many at once: one list, or one notification that opens it.
+    QObject::connect(&main_, &TMainForm::missedSoundRequested, &missedRemindersForm_,
+                     &TMissedRemindersForm::PlayReminderSound);
+    QObject::connect(&main_, &TMainForm::missedListRequested, &missedRemindersForm_,
+                     &TMissedRemindersForm::ShowMissed);
+    QObject::connect(main_.Balloon(), &TReminderBalloon::togetherClicked, &missedRemindersForm_,
+                     &TMissedRemindersForm::ShowMissed);
+    QObject::connect(&missedRemindersForm_, &TMissedRemindersForm::editTaskRequested, &taskForm_,
+                     &TTaskForm::EditTask);
     TTaskCommands* commands = main_.TaskCommands();
     QObject::connect(commands, &TTaskCommands::removingTask, &reminderForm_,
                      &TReminderForm::ForgetTask);
+    QObject::connect(commands, &TTaskCommands::removingTask, &missedRemindersForm_,
+                     &TMissedRemindersForm::ForgetTask);
     QObject::connect(commands, &TTaskCommands::removingTask, main_.Balloon(),
                      &TReminderBalloon::ForgetTask);
 }

@@ -5,6 +5,7 @@
 #include "ui/dialogs/AboutF.h"
 #include "ui/dialogs/CategoryF.h"
 #include "ui/dialogs/FindF.h"
+#include "ui/dialogs/MissedRemindersF.h"
 #include "ui/dialogs/NewCategoryF.h"
 #include "ui/dialogs/OptionsF.h"
 #include "ui/dialogs/ReminderF.h"
@@ -35,6 +36,7 @@ public:
     TCategoryForm& CategoryForm() { return categoryForm_; }
     TFindForm& FindForm() { return findForm_; }
     TReminderForm& ReminderForm() { return reminderForm_; }
+    TMissedRemindersForm& MissedRemindersForm() { return missedRemindersForm_; }
     TOptionsForm& OptionsForm() { return optionsForm_; }
     TWelcomeForm& WelcomeForm() { return welcomeForm_; }
     TAboutForm& AboutForm() { return aboutForm_; }
@@ -59,6 +61,7 @@ private:
     TNewCategoryForm newCategoryForm_;
     TFindForm findForm_;
     TReminderForm reminderForm_;
+    TMissedRemindersForm missedRemindersForm_;
     TOptionsForm optionsForm_;
     TWelcomeForm welcomeForm_;
     TAboutForm aboutForm_;

@@ -7,6 +7,7 @@
 
 #include <QScopedValueRollback>
 #include <optional>
+#include <unordered_set>
 
 TReminderCheck::TReminderCheck(TDataFiles& files, const TClock& clock,
                                const TBalloonSupport& balloons, const TReminderHold& hold,
@@ -18,7 +19,7 @@ void TReminderCheck::CheckReminders() {
         return;
     // One reading of the clock for the whole check.
     const double now = ValueForms::DaysFromDateTime(clock_.Now());
-    if (answering_)
+    if (!answering_.empty())
         CallAgainWhileAnswering(now);
     else
         FireDue(now);
@@ -33,8 +34,27 @@ bool TReminderCheck::AnythingDue(double now) {
 void TReminderCheck::FireDue(double now) {
     if (!AnythingDue(now))
         return;
+    std::vector<TXMLToDoType> windows;
+    std::vector<TXMLToDoType> balloons;
     // Asked once a check, and only when a task wants a balloon.
     std::optional<bool> balloonsCanShow;
+    for (const TReminderIndex::TArmed& armed : index_.DueAt(now)) {
+        if (hold_.Holds(armed.task, armed.time))
+            continue;
+        if (armed.balloon && !balloonsCanShow)
+            balloonsCanShow = balloons_.CanShow();
+        (armed.balloon && *balloonsCanShow ? balloons : windows).push_back(armed.task);
+    }
+    const bool windowsTogether = windows.size() > kOneByOneAtMost;
+    // Balloons do not wait for anything, so they go out before a window
+    // holds the check; one by one they keep their place in task order.
+    if (balloons.size() > kOneByOneAtMost || windowsTogether)
+        FireBalloons(balloons);
+    if (windowsTogether) {
+        FireTogether(windows);
+        return;
+    }
+    const bool balloonsFired = balloons.size() > kOneByOneAtMost;
     for (const TReminderIndex::TArmed& listed : index_.DueAt(now)) {
         // A window shown for an earlier task may have let the user change
         // or remove this one meanwhile.
@@ -44,37 +64,76 @@ void TReminderCheck::FireDue(double now) {
             index_.DueTask(listed.task.Element(), now);
         if (!armed || hold_.Holds(armed->task, armed->time))
             continue;
-        if (armed->balloon && !balloonsCanShow)
-            balloonsCanShow = balloons_.CanShow();
-        const bool balloon = armed->balloon && *balloonsCanShow;
-        Fire(*armed, balloon ? TReminderRoute::Balloon : TReminderRoute::Window);
+        const bool balloon = armed->balloon && balloonsCanShow.value_or(false);
+        if (balloon && balloonsFired)
+            continue;
+        Fire(armed->task, balloon ? TReminderRoute::Balloon : TReminderRoute::Window);
     }
 }
 
-// Inside the window of the task being answered: that task is called again
-// while it stays due; the others bound for the window wait, and cost
+// Inside the window of the tasks being answered: they are called again
+// while they stay due; the others bound for the window wait, and cost
 // nothing while they do.
 void TReminderCheck::CallAgainWhileAnswering(double now) {
     if (!AnythingDue(now))
         return;
-    const TXMLToDoType answering = answering_;
-    if (index_.DueTask(answering.Element(), now))
-        emit due(answering, answeringRoute_);
-    if (!balloons_.CanShow())
-        return;
-    for (const TReminderIndex::TArmed& listed :
-         index_.DueAt(now, TReminderIndex::Which::BalloonsOnly)) {
-        if (listed.task == answering || !index_.DueTask(listed.task.Element(), now) ||
-            hold_.Holds(listed.task, listed.time))
-            continue;
-        emit due(listed.task, TReminderRoute::Balloon);
+    const std::vector<TXMLToDoType> answering = answering_;
+    const std::vector<TXMLToDoType> stillDue = StillDue(answering, now);
+    if (answeringTogether_) {
+        if (!stillDue.empty())
+            emit dueTogether(stillDue, TReminderRoute::Window);
+    } else if (!stillDue.empty()) {
+        emit due(stillDue.front(), TReminderRoute::Window);
     }
+    const std::vector<TReminderIndex::TArmed> dueBalloons =
+        index_.DueAt(now, TReminderIndex::Which::BalloonsOnly);
+    if (dueBalloons.empty() || !balloons_.CanShow())
+        return;
+    // A task listed in the window stays there, whatever the tray can do now.
+    std::unordered_set<size_t> inWindow;
+    for (const TXMLToDoType& task : answering)
+        inWindow.insert(task.Element().hash_value());
+    std::vector<TXMLToDoType> balloons;
+    for (const TReminderIndex::TArmed& listed : dueBalloons)
+        if (!inWindow.contains(listed.task.Element().hash_value()) &&
+            !hold_.Holds(listed.task, listed.time))
+            balloons.push_back(listed.task);
+    FireBalloons(balloons);
 }
 
-void TReminderCheck::Fire(const TReminderIndex::TArmed& armed, TReminderRoute route) {
-    const QScopedValueRollback answering(answering_, armed.task);
-    const QScopedValueRollback answeringRoute(answeringRoute_, route);
-    emit due(armed.task, route);
+void TReminderCheck::FireBalloons(const std::vector<TXMLToDoType>& tasks) {
+    if (tasks.size() > kOneByOneAtMost) {
+        emit dueTogether(tasks, TReminderRoute::Balloon);
+        return;
+    }
+    for (const TXMLToDoType& task : tasks)
+        emit due(task, TReminderRoute::Balloon);
+}
+
+void TReminderCheck::Fire(const TXMLToDoType& task, TReminderRoute route) {
+    if (route == TReminderRoute::Balloon) {
+        emit due(task, route);
+        return;
+    }
+    const QScopedValueRollback answering(answering_, std::vector<TXMLToDoType>{task});
+    emit due(task, route);
+}
+
+void TReminderCheck::FireTogether(const std::vector<TXMLToDoType>& tasks) {
+    const QScopedValueRollback answering(answering_, tasks);
+    const QScopedValueRollback together(answeringTogether_, true);
+    emit dueTogether(tasks, TReminderRoute::Window);
+}
+
+// The tasks whose reminder is due still: an answer given meanwhile, or a
+// removal, takes a task out.
+std::vector<TXMLToDoType> TReminderCheck::StillDue(const std::vector<TXMLToDoType>& tasks,
+                                                   double now) {
+    std::vector<TXMLToDoType> due;
+    for (const TXMLToDoType& task : tasks)
+        if (index_.DueTask(task.Element(), now))
+            due.push_back(task);
+    return due;
 }
 
 void TReminderCheck::ReportUnreadable() {

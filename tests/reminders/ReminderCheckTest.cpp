@@ -65,6 +65,13 @@ protected:
                              fired << task.Subject();
                              routes << (route == TReminderRoute::Balloon ? "balloon" : "window");
                          });
+        QObject::connect(&check(), &TReminderCheck::dueTogether,
+                         [this](const std::vector<TXMLToDoType>& tasks, TReminderRoute route) {
+                             for (const TXMLToDoType& task : tasks)
+                                 fired << task.Subject();
+                             together
+                                 << (route == TReminderRoute::Balloon ? "notification" : "list");
+                         });
         QObject::connect(&check(), &TReminderCheck::unreadable,
                          [this](const QString& message) { reports << message; });
     }
@@ -83,6 +90,8 @@ protected:
     std::unique_ptr<TReminderHold> hold;
     QStringList fired;
     QStringList routes;
+    // "list" or "notification" for each report of many tasks together.
+    QStringList together;
     QStringList reports;
 
 private:
@@ -249,6 +258,123 @@ TEST_F(ReminderCheck, DueTasksWaitTheirTurnWhileAWindowIsOpen) {
     EXPECT_EQ(fired, (QStringList{"first", "first", "late balloon", "first", "first", "second",
                                   "third"}));
     EXPECT_EQ(nested, (QStringList{"first", "late balloon (balloon)", "first", "first"}));
+}
+
+// How many reminders of one way are due in one check decides how they go
+// out: up to three one by one, as designed; more in one list, or one
+// notification for balloons. Each way counts on its own.
+struct RouteCase {
+    const char* name;
+    int windows;
+    int balloons;
+    QStringList routes;   // the ones that went out one by one
+    QStringList together; // the ones that went out together
+};
+
+void PrintTo(const RouteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReminderRoutes : public ReminderCheck, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(ReminderRoutes, MoreThanThreeOfOneWayGoOutTogether) {
+    const RouteCase& c = GetParam();
+    QList<QByteArray> tasks;
+    QStringList subjects;
+    for (int i = 0; i < c.windows; ++i)
+        subjects << QStringLiteral("window %1").arg(i);
+    for (int i = 0; i < c.balloons; ++i)
+        subjects << QStringLiteral("balloon %1").arg(i);
+    for (const QString& subject : subjects)
+        tasks << Task(subject.toUtf8().constData(),
+                      Armed(kNow.addSecs(-60), "1", subject.startsWith(QLatin1String("balloon"))));
+    Load(tasks);
+    check().CheckReminders();
+    EXPECT_EQ(routes, c.routes);
+    EXPECT_EQ(together, c.together);
+    QStringList reported = fired;
+    reported.sort();
+    subjects.sort();
+    EXPECT_EQ(reported, subjects) << "every due task is reported once";
+    EXPECT_EQ(balloons.asked, c.balloons > 0 ? 1 : 0) << "the tray is asked once a check";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReminderRoutes,
+    ::testing::Values(
+        RouteCase{"ThreeWindowsComeOneAfterAnother", 3, 0, {"window", "window", "window"}, {}},
+        RouteCase{"FourWindowsMakeOneList", 4, 0, {}, {"list"}},
+        RouteCase{"ThreeBalloonsAreThreeBalloons", 0, 3, {"balloon", "balloon", "balloon"}, {}},
+        RouteCase{"FourBalloonsMakeOneNotification", 0, 4, {}, {"notification"}},
+        RouteCase{
+            "BalloonsGoOutBeforeTheListHoldsTheCheck", 4, 2, {"balloon", "balloon"}, {"list"}},
+        RouteCase{
+            "ANotificationAndThreeWindows", 3, 4, {"window", "window", "window"}, {"notification"}},
+        RouteCase{"BothTogether", 5, 5, {}, {"notification", "list"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReminderCheck, WithoutATrayBalloonRemindersCountWithTheWindowsOnes) {
+    balloons.available = false;
+    Load({Task("a", Armed(kNow.addSecs(-1))), Task("b", Armed(kNow.addSecs(-1))),
+          Task("c", Armed(kNow.addSecs(-1), "1", true)),
+          Task("d", Armed(kNow.addSecs(-1), "1", true))});
+    check().CheckReminders();
+    EXPECT_EQ(together, QStringList{"list"});
+    EXPECT_EQ(fired, (QStringList{"a", "b", "c", "d"}));
+}
+
+// While the list is open (a nested check inside its listener), the listed
+// tasks are reported again, together, while they stay due: no second list
+// and no single window for any of them. A task of the window's way that
+// comes due meanwhile waits for the next check; balloons go out.
+TEST_F(ReminderCheck, WhileTheListIsOpenItsTasksAreCalledAgainAndOthersWait) {
+    Load({Task("one", Armed(kNow.addSecs(-40))), Task("two", Armed(kNow.addSecs(-30))),
+          Task("three", Armed(kNow.addSecs(-20))), Task("four", Armed(kNow.addSecs(-10))),
+          Task("late", Armed(kNow.addMSecs(1500))),
+          Task("late balloon", Armed(kNow.addMSecs(1500), "1", true))});
+    QStringList nested;
+    int lists = 0;
+    bool inList = false;
+    const TXMLTaskDataType all = files->Tasks().ToDoData().TaskData();
+    QObject::connect(&check(), &TReminderCheck::due,
+                     [&](const TXMLToDoType& task, TReminderRoute route) {
+                         if (!inList)
+                             return;
+                         nested << task.Subject() + (route == TReminderRoute::Balloon
+                                                         ? QStringLiteral(" (balloon)")
+                                                         : QStringLiteral(" (window)"));
+                         if (route == TReminderRoute::Balloon)
+                             task.Reminder().SetEnabled(false);
+                     });
+    QObject::connect(&check(), &TReminderCheck::dueTogether,
+                     [&](const std::vector<TXMLToDoType>& tasks, TReminderRoute) {
+                         if (inList) {
+                             nested << QStringLiteral("list of %1").arg(tasks.size());
+                             return;
+                         }
+                         ++lists;
+                         inList = true;
+                         // "two" is answered on its own while the list stays open.
+                         all.ToDo(1).Reminder().SetEnabled(false);
+                         for (int second = 0; second < 3; ++second) {
+                             clock.Advance(1000);
+                             check().CheckReminders();
+                         }
+                         // Close: the others are snoozed.
+                         for (const TXMLToDoType& task : tasks)
+                             task.Reminder().SetTime(
+                                 ValueForms::DaysFromDateTime(kNow.addSecs(600)));
+                         inList = false;
+                     });
+    check().CheckReminders();
+    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(nested,
+              (QStringList{"list of 3", "list of 3", "late balloon (balloon)", "list of 3"}));
+    fired.clear();
+    routes.clear();
+    check().CheckReminders();
+    EXPECT_EQ(fired, QStringList{"late"}) << "the task that waited comes after the list";
+    EXPECT_EQ(routes, QStringList{"window"});
 }
 
 TEST_F(ReminderCheck, AStoppedCheckFiresNothingMoreEvenInTheMiddleOfAPass) {

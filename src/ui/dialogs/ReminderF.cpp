@@ -146,12 +146,26 @@ void TReminderForm::ShowReminder(const TXMLToDoType& task) {
 }
 
 void TReminderForm::PlayReminderSound(const TXMLToDoType& task) {
+    const QString path = SoundOf(task);
+    if (!path.isEmpty())
+        sound_.PlaySoundFile(path);
+}
+
+QString TReminderForm::SoundOf(const TXMLToDoType& task) {
     const TXMLReminderType reminder = task.Reminder();
     if (!reminder.UseSound())
-        return;
+        return {};
     const QString path = reminder.Sound();
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        sound_.PlaySoundFile(path);
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+
+void TReminderForm::RemindAgain(const TXMLToDoType& task, int choice, double now) {
+    const TXMLReminderType reminder = task.Reminder();
+    const int minutes = kRemindAgainChoices[choice].minutes;
+    if (minutes < 0)
+        reminder.SetEnabled(false);
+    else
+        reminder.SetTime(now + minutes / 24.0 / 60.0);
 }
 
 void TReminderForm::ForgetTask(const TXMLToDoType& task) {
@@ -201,14 +215,9 @@ void TReminderForm::FinishedBtnClick() {
 }
 
 void TReminderForm::CloseBtnClick() {
-    if (task_) {
-        const TXMLReminderType reminder = task_.Reminder();
-        const int minutes = kRemindAgainChoices[remindAgainCB_->currentIndex()].minutes;
-        if (minutes < 0)
-            reminder.SetEnabled(false);
-        else
-            reminder.SetTime(ValueForms::DaysFromDateTime(clock_.Now()) + minutes / 24.0 / 60.0);
-    }
+    if (task_)
+        RemindAgain(task_, remindAgainCB_->currentIndex(),
+                    ValueForms::DaysFromDateTime(clock_.Now()));
     accept();
 }
 

@@ -39,6 +39,13 @@ public:
     void ShowReminder(const TXMLToDoType& task);
     // Plays the task's sound, when it has one and the file exists.
     void PlayReminderSound(const TXMLToDoType& task);
+    // The wave file the task's reminder plays; empty when it has none, or
+    // the file is not there.
+    static QString SoundOf(const TXMLToDoType& task);
+    // Sets the task's reminder as the choice at `choice` of
+    // kRemindAgainChoices says, counting from `now` (days): off, or due
+    // again that many minutes from now.
+    static void RemindAgain(const TXMLToDoType& task, int choice, double now);
     // The task is about to leave the document: the window lets go of it,
     // and its buttons no longer act on it.
     void ForgetTask(const TXMLToDoType& task);

@@ -238,6 +238,7 @@ void TMainForm::BindReminders() {
     reminderCheck_ = new TReminderCheck(files_, clock_, *balloon_, processWide_.reminderHold, this);
     updateOffer_ = new TUpdateOffer(processWide_.updater, files_, services_.Shell(), this);
     connect(reminderCheck_, &TReminderCheck::due, this, &TMainForm::FireReminder);
+    connect(reminderCheck_, &TReminderCheck::dueTogether, this, &TMainForm::FireRemindersTogether);
     connect(reminderCheck_, &TReminderCheck::unreadable, this,
             [](const QString& message) { ShowError(message); });
     TMainActions::BindAll({actions_->YellowTBX, actions_->YellowTBX2},
@@ -402,6 +403,18 @@ void TMainForm::FireReminder(const TXMLToDoType& task, TReminderRoute route) {
         task.Reminder().SetEnabled(false);
     } else {
         emit reminderWindowRequested(task);
+    }
+}
+
+void TMainForm::FireRemindersTogether(const std::vector<TXMLToDoType>& tasks,
+                                      TReminderRoute route) {
+    emit missedSoundRequested(tasks);
+    if (route == TReminderRoute::Balloon) {
+        balloon_->ShowTogether(tasks);
+        for (const TXMLToDoType& task : tasks)
+            task.Reminder().SetEnabled(false);
+    } else {
+        emit missedListRequested(tasks);
     }
 }
 

@@ -92,6 +92,9 @@ public:
     // (turning the reminder off) or in the reminder window, as the check
     // found the task's choice and the tray.
     void FireReminder(const TXMLToDoType& task, TReminderRoute route);
+    // Many reminders at once: one sound, then one list of them all, or one
+    // notification for the balloons (turning their reminders off).
+    void FireRemindersTogether(const std::vector<TXMLToDoType>& tasks, TReminderRoute route);
     // Shows where the sync stands ("Synced 2 min ago") under the task area
     // and in the tray icon's tooltip; an empty line hides it.
     void ShowSyncStatus(const QString& line);
@@ -123,6 +126,10 @@ signals:
     // balloon. The window is modal: it has closed when the signal returns.
     void reminderSoundRequested(const TXMLToDoType& task);
     void reminderWindowRequested(const TXMLToDoType& task);
+    // Many reminders came due at once: one sound for them all, and the
+    // list of them when they are not balloons. The list is modal too.
+    void missedSoundRequested(const std::vector<TXMLToDoType>& tasks);
+    void missedListRequested(const std::vector<TXMLToDoType>& tasks);
     void yellowNoteRequested(const TXMLToDoType& task);
     void helpRequested(const QString& topic);
     // A showing of the window while the welcome window is wanted.

@@ -2,6 +2,7 @@
 
 #include "system/Notifications.h"
 
+#include <QStringList>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -26,15 +27,31 @@ TReminderBalloon::TReminderBalloon(QSystemTrayIcon& tray, TNotifications& notifi
 }
 
 bool TReminderBalloon::CanShow() const {
+    notificationsAvailable_ = notifications_.Available();
     return QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages();
+}
+
+bool TReminderBalloon::NotificationsAvailable() const {
+    if (!notificationsAvailable_)
+        notificationsAvailable_ = notifications_.Available();
+    return *notificationsAvailable_;
 }
 
 void TReminderBalloon::Show(const TXMLToDoType& task) {
     task_ = task;
-    const QString title = TitleFor(task.Subject());
-    const QString text = TextFor(task.Description());
+    tasks_.clear();
+    ShowBalloon(TitleFor(task.Subject()), TextFor(task.Description()));
+}
+
+void TReminderBalloon::ShowTogether(const std::vector<TXMLToDoType>& tasks) {
+    task_ = {};
+    tasks_ = tasks;
+    ShowBalloon(TogetherTitle(tasks.size()), TogetherText(tasks));
+}
+
+void TReminderBalloon::ShowBalloon(const QString& title, const QString& text) {
     notificationId_ = 0;
-    if (notifications_.Available())
+    if (NotificationsAvailable())
         notificationId_ = notifications_.Show(title, text, kTimeoutSeconds);
     if (notificationId_ == 0)
         tray_.showMessage(title, text, QSystemTrayIcon::Information, kTimeoutSeconds * 1000);
@@ -43,6 +60,21 @@ void TReminderBalloon::Show(const TXMLToDoType& task) {
 void TReminderBalloon::ForgetTask(const TXMLToDoType& task) {
     if (task_ && task_ == task)
         task_ = {};
+    std::erase(tasks_, task);
+}
+
+QString TReminderBalloon::TogetherTitle(std::size_t count) {
+    return QStringLiteral("%1 reminders came due while you were away").arg(count);
+}
+
+QString TReminderBalloon::TogetherText(const std::vector<TXMLToDoType>& tasks) {
+    QStringList subjects;
+    for (const TXMLToDoType& task : tasks) {
+        subjects << task.Subject();
+        if (subjects.join(QLatin1Char('\n')).size() > kTextLength)
+            break;
+    }
+    return TextFor(subjects.join(QLatin1Char('\n')));
 }
 
 QString TReminderBalloon::TitleFor(const QString& subject) {
@@ -63,4 +95,6 @@ void TReminderBalloon::NotificationClicked(quint32 id) {
 void TReminderBalloon::CoolTrayIconBalloonHintClick() {
     if (task_)
         emit clicked(task_);
+    else if (!tasks_.empty())
+        emit togetherClicked(tasks_);
 }
