@@ -1,6 +1,8 @@
 #include "data/ValueForms.h"
+#include "support/FakeNotificationService.h"
 #include "support/ProgramFixture.h"
 #include "support/ReminderTasks.h"
+#include "system/linux/DesktopNotifications.h"
 #include "ui/main/ReminderBalloon.h"
 #include "ui/main/TaskCommands.h"
 
@@ -8,11 +10,14 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTreeView>
 
 // Balloon reminders from the program's tray icon, on a real X server with
-// a tray host and no notification service: Qt's own balloon shows them.
+// a tray host: Qt's own balloon shows them where no notification service
+// runs, the desktop's notifications where one does.
 
 namespace {
 
@@ -93,6 +98,103 @@ TEST_F(ProgramBalloon, AClickOnTheBalloonOfARemovedTaskDoesNothing) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return (balloon = Balloon()) != nullptr; }));
     Main().TaskCommands()->RemoveTask(files->Tasks().ToDoData().TaskData().ToDo(0));
     EXPECT_EQ(EditorOpenedBy([&] { PressOn(balloon); }), "");
+}
+
+// The desktop's notifications, counting how often the program asks
+// whether the service is there.
+class TCountingNotifications final : public TNotifications {
+public:
+    TCountingNotifications() {
+        connect(&real_, &TNotifications::clicked, this, &TNotifications::clicked);
+    }
+    bool Available() const override {
+        ++asked;
+        return real_.Available();
+    }
+    quint32 Show(const QString& title, const QString& text, int timeoutSeconds) override {
+        return real_.Show(title, text, timeoutSeconds);
+    }
+    mutable int asked = 0;
+
+private:
+    TDesktopNotifications real_;
+};
+
+// Many balloon reminders due in one check, under a notification service.
+class ProgramNotifications : public ProgramBalloon {
+protected:
+    void SetUp() override {
+        ProgramBalloon::SetUp();
+        if (IsSkipped())
+            return;
+        if (!HasSessionBus())
+            GTEST_SKIP() << "needs a session bus (test.sh starts a private one)";
+        service = std::make_unique<TFakeNotificationService>();
+        ASSERT_TRUE(service->Registered());
+        auto counting = std::make_unique<TCountingNotifications>();
+        notifications = counting.get();
+        UseNotifications(std::move(counting));
+    }
+    void MakeBalloons(int count) {
+        clock.Set(kStart);
+        WriteConfiguration(QuietConfiguration());
+        std::vector<TReminderTask> tasks;
+        for (int i = 0; i < count; ++i)
+            tasks.push_back({QStringLiteral("balloon %1").arg(i), kStart.addSecs(1 + i), true, true,
+                             QStringLiteral("notes")});
+        WriteTasks(ReminderTaskFile(tasks));
+        Start({"minimize"});
+        // All come due in one check.
+        clock.Set(kStart.addSecs(count));
+    }
+    TXMLReminderType ReminderOf(int task) const {
+        return files->Tasks().ToDoData().TaskData().ToDo(task).Reminder();
+    }
+
+    std::unique_ptr<TFakeNotificationService> service;
+    TCountingNotifications* notifications = nullptr;
+};
+
+TEST_F(ProgramNotifications, ThreeBalloonsAreThreeNotificationsAskedForOnce) {
+    MakeBalloons(3);
+    Tick();
+    EXPECT_EQ(service->Shown().size(), 3);
+    EXPECT_EQ(notifications->asked, 1) << "the service is asked once a check";
+    for (int task = 0; task < 3; ++task)
+        EXPECT_FALSE(ReminderOf(task).Enabled());
+}
+
+TEST_F(ProgramNotifications, FourBalloonsAreOneNotificationWhoseClickOpensTheList) {
+    MakeBalloons(4);
+    Tick();
+    ASSERT_EQ(service->Shown().size(), 1);
+    const TFakeNotificationService::Notification shown = service->Shown().first();
+    EXPECT_EQ(shown.summary, "4 reminders came due while you were away");
+    EXPECT_EQ(notifications->asked, 1);
+    for (int task = 0; task < 4; ++task)
+        EXPECT_FALSE(ReminderOf(task).Enabled()) << "each goes off as a balloon does";
+    EXPECT_FALSE(windows->MissedRemindersForm().isVisible()) << "the list waits for the click";
+
+    QStringList listed;
+    const bool opened = AnswerModal(
+        [&] {
+            service->Click(shown.id);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !listed.isEmpty(); }));
+        },
+        [&](QWidget* modal) {
+            EXPECT_EQ(modal, &windows->MissedRemindersForm());
+            const QAbstractItemModel* rows = windows->MissedRemindersForm().MissedList()->model();
+            for (int row = 0; row < rows->rowCount(); ++row)
+                listed << rows->index(row, 0).data().toString();
+            QTest::mouseClick(windows->MissedRemindersForm().CloseBtn(), Qt::LeftButton);
+        });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(listed, (QStringList{"balloon 3", "balloon 2", "balloon 1", "balloon 0"}));
+    for (int task = 0; task < 4; ++task) {
+        EXPECT_TRUE(ReminderOf(task).Enabled()) << "asked to be reminded again";
+        EXPECT_NEAR(ReminderOf(task).Time(),
+                    ValueForms::DaysFromDateTime(clock.Now().addSecs(5 * 60)), 1e-6);
+    }
 }
 
 } // namespace

@@ -21,7 +21,17 @@ TProgramFixture::TProgramFixture() {
     folder.Write("Data.xml", QuietConfiguration());
     qputenv("XDG_CONFIG_HOME", autostartHome.Root().toUtf8());
     qputenv("XDG_CONFIG_DIRS", autostartSystem.Root().toUtf8());
+    MakeServices(nullptr);
+}
+
+void TProgramFixture::UseNotifications(std::unique_ptr<TNotifications> notifications) {
+    EndRun();
+    MakeServices(std::move(notifications));
+}
+
+void TProgramFixture::MakeServices(std::unique_ptr<TNotifications> notifications) {
     TPlatformServices::Parts parts;
+    parts.notifications = std::move(notifications);
     parts.placement = std::make_unique<TFormPos>();
     auto recordingShell = std::make_unique<TRecordingShell>();
     shell = recordingShell.get();

@@ -43,6 +43,10 @@ protected:
     void WriteTasks(const QByteArray& xml) const;
     void WriteConfiguration(const QByteArray& xml) const;
 
+    // The desktop notifications of the runs that follow; none until a
+    // test gives them.
+    void UseNotifications(std::unique_ptr<TNotifications> notifications);
+
     // Loads the data files and creates the windows; the main window is
     // shown at `size` unless the arguments start it in the tray.
     TProgramWindows& Start(const QStringList& arguments = {}, QSize size = {600, 500});
@@ -74,6 +78,7 @@ protected:
 private:
     // Ends the run: the windows go first, then the process-wide objects.
     void EndRun();
+    void MakeServices(std::unique_ptr<TNotifications> notifications);
 
 protected:
     TTestFolder folder;
