@@ -253,6 +253,15 @@ protected:
         Start({}, kDesignSize);
     }
 
+    // The list of missed reminders, with every task of the file on it.
+    void OpenMissedReminders() {
+        std::vector<TXMLToDoType> tasks;
+        const TXMLTaskDataType all = files->Tasks().ToDoData().TaskData();
+        for (int i = 0; i < all.Count(); ++i)
+            tasks.push_back(all.ToDo(i));
+        windows->MissedRemindersForm().ShowMissed(tasks);
+    }
+
     // Runs `open`, which shows a modal window; in that window, runs each
     // of `views` in turn (a page to bring forward, a search to run) and
     // collects the texts cut in it, then closes it.
@@ -383,6 +392,7 @@ TEST_F(ProgramLayout, EveryDialogShowsEveryTextWhole) {
          {asOpened, search("report"), search("nothing like this")}},
         {"master category list", [&] { Actions().CategoriesTBX->trigger(); }, {newCategory}},
         {"reminder", [&] { Tick(3 * 60 * 60 * 1000); }, {asOpened}},
+        {"missed reminders", [&] { OpenMissedReminders(); }, {asOpened}},
         {"welcome", [&] { Actions().WelcomeTBX->trigger(); }, {asOpened}},
         {"about", [&] { Actions().AboutTBX->trigger(); }, {asOpened}},
     };

@@ -107,6 +107,13 @@ QVariant TMissedReminderList::headerData(int section, Qt::Orientation orientatio
     return section == SubjectColumn ? QStringLiteral("Task") : QStringLiteral("Came due");
 }
 
+// The user's short date and time of day, without seconds, which a
+// reminder's time never shows in the editor either.
 QString TMissedReminderList::DueText(double time) {
-    return QLocale().toString(ValueForms::DateTimeFromDays(time), QLocale::ShortFormat);
+    const QLocale locale;
+    const QDateTime at = ValueForms::DateTimeFromDays(time);
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    timeFormat.remove(QStringLiteral(":ss"));
+    return locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(at.time(), timeFormat);
 }

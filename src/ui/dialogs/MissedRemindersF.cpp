@@ -142,6 +142,8 @@ void TMissedRemindersForm::ShowMissed(const std::vector<TXMLToDoType>& tasks) {
     missedList_->setCurrentIndex(rows_.index(0, 0));
     missedList_->selectionModel()->clearSelection();
     missedList_->scrollToTop();
+    // The time shows whole; the subject takes the rest.
+    missedList_->resizeColumnToContents(TMissedReminderList::DueColumn);
     SelectionChanged();
     ShowCount();
     exec();
