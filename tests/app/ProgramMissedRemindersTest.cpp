@@ -3,6 +3,7 @@
 #include "support/ReminderTasks.h"
 #include "ui/main/TaskCommands.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -108,8 +109,15 @@ TEST_F(ProgramMissedReminders, ThreeDueKeepTheReminderWindowOneAfterAnother) {
 TEST_F(ProgramMissedReminders, FourDueShowTogetherNewestFirstAsPlainText) {
     MakeFour();
     QStringList subjects, due;
-    QString choice, subtitle, focus;
+    QString choice, subtitle, focus, listName, cellName;
+    QStringList buttonNames;
     const bool shown = AnswerList([&] {
+        listName = QAccessible::queryAccessibleInterface(Rows())->text(QAccessible::Name);
+        cellName = Rows()->model()->index(3, 1).data(Qt::AccessibleTextRole).toString();
+        for (QWidget* button :
+             {static_cast<QWidget*>(List().ApplyBtn()), static_cast<QWidget*>(List().EditBtn()),
+              static_cast<QWidget*>(List().CloseBtn())})
+            buttonNames << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
         subjects = Subjects();
         for (int row = 0; row < 4; ++row)
             due << Rows()->model()->index(row, 1).data().toString();
@@ -128,6 +136,9 @@ TEST_F(ProgramMissedReminders, FourDueShowTogetherNewestFirstAsPlainText) {
     EXPECT_EQ(choice, "5 minutes");
     EXPECT_EQ(subtitle, "4 reminders came due while you were away");
     EXPECT_EQ(focus, "MissedList");
+    EXPECT_EQ(listName, "Missed reminders") << "the list is read by its label";
+    EXPECT_EQ(cellName, "came due " + due[3]);
+    EXPECT_EQ(buttonNames, (QStringList{"Apply to Selected", "Edit Task", "Close"}));
     EXPECT_EQ(sound->played, QStringList{soundPath}) << "one sound for them all";
     EXPECT_FALSE(windows->ReminderForm().isVisible());
 }
