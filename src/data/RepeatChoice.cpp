@@ -1,28 +1,17 @@
 #include "data/RepeatChoice.h"
 
+#include "data/RuleParts.h"
+
 #include <QStringList>
 #include <algorithm>
-#include <libical/ical.h>
 
 namespace {
 
 // RFC 5545's weekday names, Monday first as Qt counts.
 const char* const kDayCodes[7] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
 
-template <size_t N> std::vector<int> Values(const short (&list)[N]) {
-    std::vector<int> values;
-    for (short value : list) {
-        if (value == ICAL_RECURRENCE_ARRAY_MAX)
-            break;
-        values.push_back(value);
-    }
-    return values;
-}
-
-// libical counts the week from Sunday = 1, Qt from Monday = 1.
-int QtDayOf(icalrecurrencetype_weekday day) {
-    return day == ICAL_SUNDAY_WEEKDAY ? 7 : int(day) - 1;
-}
+using RuleParts::QtDayOf;
+using RuleParts::Values;
 
 // Which of its kind in the month the due date's weekday is: the 17th is
 // the 3rd Thursday when it is a Thursday.

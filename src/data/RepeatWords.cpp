@@ -1,19 +1,13 @@
 #include "data/RepeatWords.h"
 
+#include "data/RuleParts.h"
+
 #include <QStringList>
-#include <libical/ical.h>
 
 namespace {
 
-template <size_t N> std::vector<int> Values(const short (&list)[N]) {
-    std::vector<int> values;
-    for (short value : list) {
-        if (value == ICAL_RECURRENCE_ARRAY_MAX)
-            break;
-        values.push_back(value);
-    }
-    return values;
-}
+using RuleParts::QtDayOf;
+using RuleParts::Values;
 
 // "Monday", "Monday and Thursday", "Monday, Wednesday and Friday".
 QString Listed(const QStringList& items) {
@@ -37,10 +31,9 @@ QString Ordinal(int position) {
     return QString::number(position) + QLatin1String(suffix);
 }
 
-// libical counts the week from Sunday = 1, QLocale from Monday = 1.
+// A day of the week by its name in `locale`.
 QString DayName(icalrecurrencetype_weekday day, const QLocale& locale) {
-    const int qtDay = day == ICAL_SUNDAY_WEEKDAY ? 7 : int(day) - 1;
-    return locale.dayName(qtDay, QLocale::LongFormat);
+    return locale.dayName(QtDayOf(day), QLocale::LongFormat);
 }
 
 bool IsEveryWeekday(const std::vector<int>& days) {

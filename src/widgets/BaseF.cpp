@@ -4,6 +4,7 @@
 #include "widgets/DaColors.h"
 #include "widgets/WindowUtils.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -107,6 +108,16 @@ void TBaseForm::SetSubTitle(const QString& subTitle) {
 
 void TBaseForm::SetIcon(const QPixmap& icon) {
     image3_->setPixmap(icon);
+}
+
+void TBaseForm::BringForward() {
+    if (isActiveWindow() && !isMinimized())
+        return;
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    QApplication::alert(this);
 }
 
 void TBaseForm::FormShow() {

@@ -45,6 +45,10 @@ protected:
     // Runs whenever the program shows the dialog. Dialogs that do their own
     // work on showing call this at the end of it.
     virtual void FormShow();
+    // Brings a window that calls for the user back in front of them (a
+    // reminder, once a second while it is open); one that already has the
+    // user's attention is left alone, so that waiting on it costs nothing.
+    void BringForward();
 
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -70,6 +70,30 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return runs > before; }, 20000));
     }
 
+    // Arms the first task's reminder for `due` and syncs it; gives the task.
+    TXMLToDoType ArmFirstTaskAndSync(const QDateTime& due) {
+        const TXMLToDoType task = List()->VisibleTasks().front();
+        task.Reminder().SetEnabled(true);
+        task.Reminder().SetTime(ValueForms::DaysFromDateTime(due));
+        SyncNowFromTheToolsMenu();
+        return task;
+    }
+
+    // The phone answers the task's reminder at `at`: ACKNOWLEDGED on the
+    // alarm, as RFC 9074 writes it, and with `lastAck` also X-MOZ-LASTACK
+    // on the task, as Thunderbird does.
+    void AnswerOnThePhone(const QString& uid, const QDateTime& at, bool lastAck) {
+        const QByteArray answered =
+            at.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+        QByteArray text = RunPeer(server, {QStringLiteral("get"), QStringLiteral("work"), uid});
+        text.replace("\r\n", "\n").replace("\n", "\r\n");
+        ASSERT_TRUE(text.contains("END:VALARM\r\n"));
+        text.replace("END:VALARM\r\n", "ACKNOWLEDGED:" + answered + "\r\nEND:VALARM\r\n");
+        if (lastAck)
+            text.replace("BEGIN:VALARM\r\n", "X-MOZ-LASTACK:" + answered + "\r\nBEGIN:VALARM\r\n");
+        RunPeer(server, {QStringLiteral("replace"), QStringLiteral("work"), uid}, text);
+    }
+
     // Watches for the reminder window from now on, in every run: a window
     // that opens is noted and answered with Esc.
     void WatchForReminderWindows() {
@@ -240,24 +264,13 @@ TEST_F(ProgramSync, AReminderThatArrivesBySyncFiresOnTime) {
 // start, which turns it off: it never shows here.
 TEST_F(ProgramSync, AReminderAnsweredElsewhereWhileThisComputerWasOffNeverShows) {
     StartSynced();
-    const TXMLToDoType task = List()->VisibleTasks().front();
     const QDateTime due = clock.Now().addSecs(60);
-    task.Reminder().SetEnabled(true);
-    task.Reminder().SetTime(ValueForms::DaysFromDateTime(due));
-    SyncNowFromTheToolsMenu();
-    const QString uid = task.Uid();
+    const QString uid = ArmFirstTaskAndSync(due).Uid();
     ASSERT_FALSE(uid.isEmpty());
     Quit();
 
     // The phone answers the reminder two minutes after it rang.
-    const QByteArray answered =
-        due.addSecs(120).toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
-    QByteArray text = RunPeer(server, {QStringLiteral("get"), QStringLiteral("work"), uid});
-    text.replace("\r\n", "\n").replace("\n", "\r\n");
-    ASSERT_TRUE(text.contains("END:VALARM\r\n"));
-    text.replace("END:VALARM\r\n", "ACKNOWLEDGED:" + answered + "\r\nEND:VALARM\r\n");
-    text.replace("BEGIN:VALARM\r\n", "X-MOZ-LASTACK:" + answered + "\r\nBEGIN:VALARM\r\n");
-    RunPeer(server, {QStringLiteral("replace"), QStringLiteral("work"), uid}, text);
+    AnswerOnThePhone(uid, due.addSecs(120), true);
 
     clock.Set(due.addSecs(300));
     WatchForReminderWindows();
@@ -274,26 +287,20 @@ TEST_F(ProgramSync, AReminderAnsweredElsewhereWhileThisComputerWasOffNeverShows)
 // sync closes the window, which applies nothing of its own choice.
 TEST_F(ProgramSync, TheReminderWindowClosesWhenAnotherDeviceAnswersTheReminder) {
     StartSynced();
-    const TXMLToDoType task = List()->VisibleTasks().front();
     const QDateTime due = clock.Now().addSecs(60);
-    task.Reminder().SetEnabled(true);
-    task.Reminder().SetTime(ValueForms::DaysFromDateTime(due));
-    SyncNowFromTheToolsMenu();
+    const TXMLToDoType task = ArmFirstTaskAndSync(due);
     const QString uid = task.Uid();
 
     bool closedByItself = false;
-    const bool shown = AnswerModal([this] { Tick(61 * 1000); }, [&](QWidget* modal) {
-        const QByteArray answered =
-            due.addSecs(30).toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
-        QByteArray text = RunPeer(server, {QStringLiteral("get"), QStringLiteral("work"), uid});
-        text.replace("\r\n", "\n").replace("\n", "\r\n");
-        text.replace("END:VALARM\r\n", "ACKNOWLEDGED:" + answered + "\r\nEND:VALARM\r\n");
-        RunPeer(server, {QStringLiteral("replace"), QStringLiteral("work"), uid}, text);
-        windows->Sync().Service().SyncNow();
-        closedByItself = QTest::qWaitFor([&] { return !modal->isVisible(); }, 20000);
-        if (!closedByItself)
-            QTest::keyClick(modal, Qt::Key_Escape);
-    });
+    const bool shown = AnswerModal([this] { Tick(61 * 1000); },
+                                   [&](QWidget* modal) {
+                                       AnswerOnThePhone(uid, due.addSecs(30), false);
+                                       windows->Sync().Service().SyncNow();
+                                       closedByItself = QTest::qWaitFor(
+                                           [&] { return !modal->isVisible(); }, 20000);
+                                       if (!closedByItself)
+                                           QTest::keyClick(modal, Qt::Key_Escape);
+                                   });
     ASSERT_TRUE(shown);
     EXPECT_TRUE(closedByItself);
     EXPECT_FALSE(task.Reminder().Enabled()) << "answered on the phone";

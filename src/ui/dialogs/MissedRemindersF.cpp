@@ -9,7 +9,6 @@
 #include "widgets/DaColors.h"
 #include "widgets/PlainLabel.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
@@ -171,18 +170,6 @@ void TMissedRemindersForm::ForgetTask(const TXMLToDoType& task) {
 void TMissedRemindersForm::FormShow() {
     missedList_->setFocus();
     TBaseForm::FormShow();
-}
-
-// Once a second while the window is open: a window that already has the
-// user's attention is left alone.
-void TMissedRemindersForm::BringForward() {
-    if (isActiveWindow() && !isMinimized())
-        return;
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
-    QApplication::alert(this);
 }
 
 std::vector<int> TMissedRemindersForm::SelectedRows() const {

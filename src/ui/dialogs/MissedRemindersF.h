@@ -53,7 +53,6 @@ protected:
 private:
     void CreateControls();
     void CreateButtons(int top, int width);
-    void BringForward();
     std::vector<int> SelectedRows() const;
     void SelectionChanged();
     void ShowCount();

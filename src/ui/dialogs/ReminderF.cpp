@@ -10,7 +10,6 @@
 #include "widgets/DaColors.h"
 #include "widgets/PlainLabel.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
@@ -186,18 +185,6 @@ void TReminderForm::WithdrawReminder(const TXMLToDoType& task) {
 void TReminderForm::FormShow() {
     closeBtn_->setFocus();
     TBaseForm::FormShow();
-}
-
-// Once a second while the window is open: a window that already has the
-// user's attention is left alone, so that waiting on it costs nothing.
-void TReminderForm::BringForward() {
-    if (isActiveWindow() && !isMinimized())
-        return;
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
-    QApplication::alert(this);
 }
 
 void TReminderForm::EditBtnClick() {

@@ -75,7 +75,6 @@ protected:
 
 private:
     void CreateControls();
-    void BringForward();
     void EditBtnClick();
     void FinishedBtnClick();
     void CloseBtnClick();
