@@ -79,15 +79,31 @@ void TProgramSync::ConnectWindows(TYellowList& notes) {
             &TReminderForm::ForgetTask);
     connect(&service_, &TSyncService::taskChangedThere, this,
             [this](const TXMLToDoType& task, TTaskFields fields) {
-                if (fields & (TTaskField::Reminder | TTaskField::Finished))
+                if (fields & (TTaskField::Reminder | TTaskField::Finished)) {
                     windows_.ReminderForm().WithdrawReminder(task);
+                    windows_.Main().Balloon()->WithdrawReminder(task);
+                }
             });
     connect(&service_, &TSyncService::removingTask, &windows_.MissedRemindersForm(),
             &TMissedRemindersForm::ForgetTask);
-    connect(&service_, &TSyncService::removingTask, main.Balloon(), &TReminderBalloon::ForgetTask);
+    connect(&service_, &TSyncService::removingTask, main.Balloon(),
+            &TReminderBalloon::WithdrawReminder);
+    WatchTheCalendarOfTheOpenReminder();
     connect(&service_, &TSyncService::tasksChanged, main.TaskList(),
             &TTaskList::RefreshKeepingSelection);
     connect(&service_, &TSyncService::tasksChanged, &notes, &TYellowList::RefreshOpenNotes);
+}
+
+// News about the reminder on screen comes within a minute, and closes it:
+// its calendar is asked while the window is open.
+void TProgramSync::WatchTheCalendarOfTheOpenReminder() {
+    TReminderForm& reminder = windows_.ReminderForm();
+    connect(&reminder, &TReminderForm::reminderShown, this, [this](const TXMLToDoType& task) {
+        service_.WatchCalendar(
+            TabOperations::CalendarOfTask(files_.Tasks().ToDoData().Tabs(), task));
+    });
+    connect(&reminder, &TReminderForm::reminderClosed, this,
+            [this] { service_.WatchCalendar({}); });
 }
 
 void TProgramSync::AccountChanged() {

@@ -36,6 +36,7 @@ public:
 
 private:
     void ConnectWindows(TYellowList& notes);
+    void WatchTheCalendarOfTheOpenReminder();
     void FollowSecrets();
     void FollowNetwork();
     void ReadPassword();

@@ -87,6 +87,15 @@ int TabSyncedWith(const TXMLTabsType& tabs, const QString& calendar) {
     return -1;
 }
 
+QString CalendarOfTask(const TXMLTabsType& tabs, const TXMLToDoType& task) {
+    const std::optional<QString> tab = PresentString(task.Element(), "Tab");
+    bool number = false;
+    const int index = tab ? tab->toInt(&number) : -1;
+    if (!number || index < 0 || index >= tabs.Count())
+        return {};
+    return PresentString(tabs.ATab(index).Element(), "Calendar").value_or(QString()).trimmed();
+}
+
 bool SyncTabWith(const TXMLATabType& tab, const QString& calendar) {
     // Read without adding an empty element to a tab that never synced.
     if (PresentString(tab.Element(), "Calendar").value_or(QString()) == calendar)

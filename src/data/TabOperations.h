@@ -32,6 +32,10 @@ TXMLATabType AddTab(const TXMLToDoDataType& data, const QString& title);
 // The first tab synced with `calendar` (its `Calendar` element), or -1.
 int TabSyncedWith(const TXMLTabsType& tabs, const QString& calendar);
 
+// The calendar of the tab that `task` is on; empty when that tab is not
+// synced. Adds no element to the task or the tab.
+QString CalendarOfTask(const TXMLTabsType& tabs, const TXMLToDoType& task);
+
 // Gives the tab `calendar` (empty: none) with a new link, so that the sync
 // takes it up as a first sync; nothing changes when the tab has it already.
 // True when the tab's calendar changed.

@@ -1,5 +1,6 @@
 #include "reminders/ReminderHold.h"
 
+#include "data/TabOperations.h"
 #include "data/ValueForms.h"
 #include "util/Clock.h"
 
@@ -16,14 +17,6 @@ bool TReminderHold::Holds(const TXMLToDoType& task, double time) const {
     return time <= start_ && Holding() && InSyncedTab(task);
 }
 
-// Read without adding elements: a task or tab that lacks one is not synced.
 bool TReminderHold::InSyncedTab(const TXMLToDoType& task) const {
-    const std::optional<QString> tab = PresentString(task.Element(), "Tab");
-    bool number = false;
-    const int index = tab ? tab->toInt(&number) : -1;
-    const TXMLTabsType tabs = tasks_.ToDoData().Tabs();
-    if (!number || index < 0 || index >= tabs.Count())
-        return false;
-    const std::optional<QString> calendar = PresentString(tabs.ATab(index).Element(), "Calendar");
-    return calendar && !calendar->trimmed().isEmpty();
+    return !TabOperations::CalendarOfTask(tasks_.ToDoData().Tabs(), task).isEmpty();
 }

@@ -17,12 +17,16 @@ bool TSyncEngine::Failed() const {
                        [](const TTabOutcome& outcome) { return !outcome.ok; });
 }
 
-void TSyncEngine::Start(TRun run) {
-    qCDebug(SyncTrace) << "run begins" << (run == TRun::Full ? "(full)" : "(changes here only)");
+void TSyncEngine::Start(TRun run, const QString& watched) {
+    qCDebug(SyncTrace).noquote() << "run begins"
+                                 << (run == TRun::Full            ? "(full)"
+                                     : run == TRun::IfChangedHere ? "(changes here only)"
+                                                                  : "(watching " + watched + ")");
     if (Running())
         return;
     running_ = true;
     run_ = run;
+    watched_ = watched;
     outcomes_.clear();
     queue_.clear();
     const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
@@ -64,11 +68,13 @@ void TSyncEngine::Next() {
     }
     // By its calendar: the user may have removed a tab since the run began,
     // and with it the places of the later ones.
-    const int tab = TabOf(queue_.takeFirst());
+    const QString calendar = queue_.takeFirst();
+    const int tab = TabOf(calendar);
     if (tab < 0)
         return Next();
     TCalendarSync::TSettings settings = SettingsOf(tab);
-    settings.onlyIfChangedHere = run_ == TRun::IfChangedHere;
+    settings.onlyIfChangedHere =
+        run_ == TRun::IfChangedHere || (run_ == TRun::Watched && calendar != watched_);
     RunTab(tab, settings, {});
 }
 

@@ -32,10 +32,12 @@ public:
     enum class TRun {
         Full,          // every synced tab: this side's changes, then the server's
         IfChangedHere, // only the tabs with changes here; the server is not asked
+        Watched,       // the watched calendar in full, the other tabs as IfChangedHere
     };
 
     bool Running() const { return running_; }
-    void Start(TRun run = TRun::Full);
+    // `watched`: the calendar a Watched run asks the server about.
+    void Start(TRun run = TRun::Full, const QString& watched = {});
     // Runs the calendar once more with the tab that names it now, with what
     // the user answered after removalsHeld or deletionsHeld. By calendar:
     // the user may have removed a tab before answering, and with it the
@@ -76,4 +78,5 @@ private:
     std::unique_ptr<TCalendarSync> current_;
     bool running_ = false;
     TRun run_ = TRun::Full;
+    QString watched_;
 };

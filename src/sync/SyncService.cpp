@@ -36,6 +36,11 @@ TSyncService::TSyncService(TDataFiles& files, const TClock& clock, QString defau
     connect(&changeTimer_, &QTimer::timeout, this, &TSyncService::ChangeDelayEnded);
     nextRun_.setSingleShot(true);
     connect(&nextRun_, &QTimer::timeout, this, [this] { Request(TWant::Full); });
+    connect(&watchTimer_, &QTimer::timeout, this, [this] {
+        // After a failure the retry, with its growing pause, asks instead.
+        if (begun_ && failures_ == 0)
+            Request(TWant::Watched);
+    });
     files_.Tasks().AddListener(this);
     ReloadAccount();
 }
@@ -124,6 +129,18 @@ void TSyncService::NetworkBack() {
         Request(TWant::Full);
 }
 
+void TSyncService::WatchCalendar(const QString& calendar) {
+    if (calendar == watched_)
+        return;
+    qCDebug(SyncTrace).noquote() << (calendar.isEmpty() ? "watching no calendar"
+                                                        : "watching " + calendar);
+    watched_ = calendar;
+    if (calendar.isEmpty())
+        watchTimer_.stop();
+    else
+        watchTimer_.start(timings_.watchIntervalMs);
+}
+
 void TSyncService::AnswerRemovals(const QString& calendar, int count, bool remove) {
     Answered(calendar, [&](TRemovalConsent& consent) {
         consent.removalsHere = remove ? count : 0;
@@ -157,6 +174,7 @@ void TSyncService::RunAnswer() {
     }
     const auto [calendar, consent] = answers_.takeFirst();
     running_ = true;
+    runningWant_ = TWant::Full;
     changedDuringRun_ = false;
     status_.running = true;
     Publish();
@@ -208,11 +226,17 @@ void TSyncService::Request(TWant want) {
 // ---- a run -----------------------------------------------------------------
 
 void TSyncService::StartRun() {
-    qCDebug(SyncTrace) << "sync run starts:" << (wanted_ == TWant::Full ? "full" : "changes here");
+    qCDebug(SyncTrace) << "sync run starts:"
+                       << (wanted_ == TWant::Full      ? "full"
+                           : wanted_ == TWant::Watched ? "watched calendar"
+                                                       : "changes here");
     running_ = true;
     changedDuringRun_ = false;
     changeTimer_.stop();
-    nextRun_.stop();
+    // A watched calendar's run leaves the other calendars' next run where
+    // it was.
+    if (wanted_ != TWant::Watched)
+        nextRun_.stop();
     status_.running = true;
     status_.configured = true;
     Publish();
@@ -307,9 +331,17 @@ void TSyncService::StartEngine() {
             },
             Qt::QueuedConnection);
     }
-    const TWant want = std::exchange(wanted_, TWant::Nothing);
-    engine_->Start(want == TWant::ChangesHere ? TSyncEngine::TRun::IfChangedHere
-                                              : TSyncEngine::TRun::Full);
+    runningWant_ = std::exchange(wanted_, TWant::Nothing);
+    switch (runningWant_) {
+    case TWant::ChangesHere:
+        return engine_->Start(TSyncEngine::TRun::IfChangedHere);
+    case TWant::Watched:
+        return engine_->Start(TSyncEngine::TRun::Watched, watched_);
+    case TWant::Nothing:
+    case TWant::Full:
+        break;
+    }
+    engine_->Start(TSyncEngine::TRun::Full);
 }
 
 void TSyncService::RunFinished() {
@@ -373,8 +405,10 @@ void TSyncService::Succeeded() {
     status_.lastFailure.clear();
     status_.failureSummary.clear();
     status_.untrustedCertificate.clear();
-    const int minutes = files_.Settings().Sync().Interval();
-    ScheduleNext(minutes * timings_.intervalUnitMs);
+    if (runningWant_ != TWant::Watched || !nextRun_.isActive()) {
+        const int minutes = files_.Settings().Sync().Interval();
+        ScheduleNext(minutes * timings_.intervalUnitMs);
+    }
     Publish();
 }
 

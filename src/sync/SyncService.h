@@ -22,6 +22,7 @@ struct TSyncTimings {
     int firstRetryMs = 30 * 1000;        // after a failure; doubles each time
     int longestRetryMs = 30 * 60 * 1000;
     int intervalUnitMs = 60 * 1000;      // `Interval` counts these
+    int watchIntervalMs = 60 * 1000;     // between the asks of a watched calendar
 };
 
 // The sync of the account that Data.xml names, run whenever it is due: at
@@ -64,6 +65,14 @@ public:
     void SyncNow();
     // The network came back: a failed run is tried again at once.
     void NetworkBack();
+    // Asks the server about `calendar` every watchIntervalMs until watched
+    // no more (an empty `calendar`), so that news about a reminder on
+    // screen arrives within a minute. A run of its own costs one request
+    // when nothing changed there; changes here to other tabs go with it,
+    // and the regular runs keep their time. Failures pause it as they
+    // pause every run.
+    void WatchCalendar(const QString& calendar);
+    const QString& WatchedCalendar() const { return watched_; }
     // The user's answer to removalsHeld: remove the tasks here too, or keep
     // them and store them on the server anew.
     void AnswerRemovals(const QString& calendar, int count, bool remove);
@@ -103,7 +112,8 @@ signals:
     void taskChangedThere(const TXMLToDoType& task, TTaskFields fields);
 
 private:
-    enum class TWant { Nothing, ChangesHere, Full };
+    // Each want takes in the ones before it.
+    enum class TWant { Nothing, ChangesHere, Watched, Full };
 
     void ElementChanged(pugi::xml_node element) override;
     void ItemAdded(pugi::xml_node collection, pugi::xml_node item) override;
@@ -146,6 +156,7 @@ private:
     QStringList syncCollection_;
 
     TWant wanted_ = TWant::Nothing; // a run asked for while one ran or waited
+    TWant runningWant_ = TWant::Nothing;
     bool running_ = false;
     bool changedDuringRun_ = false;
     struct THeld {
@@ -162,6 +173,8 @@ private:
     QTimer changeTimer_;
     QElapsedTimer sinceChange_;
     QTimer nextRun_;
+    QString watched_;
+    QTimer watchTimer_;
     int failures_ = 0;
     QSet<int> noticed_; // kinds of failure noticed since the last success
     TSyncStatus status_;

@@ -17,6 +17,9 @@ public:
     // icon for `timeoutSeconds`. Gives the notification's number, which
     // `clicked` reports; 0 when it could not be shown.
     virtual quint32 Show(const QString& title, const QString& text, int timeoutSeconds) = 0;
+    // Takes notification `id` off the screen, if it is still there. Does
+    // not wait for the service.
+    virtual void Close(quint32 id) = 0;
 
 signals:
     void clicked(quint32 id);

@@ -114,6 +114,7 @@ public:
     quint32 Show(const QString& title, const QString& text, int timeoutSeconds) override {
         return real_.Show(title, text, timeoutSeconds);
     }
+    void Close(quint32 id) override { real_.Close(id); }
     mutable int asked = 0;
 
 private:
@@ -198,3 +199,36 @@ TEST_F(ProgramNotifications, FourBalloonsAreOneNotificationWhoseClickOpensTheLis
 }
 
 } // namespace
+
+// Another device dealt with a task whose notification is on screen: the
+// notification goes; the one for many goes once none of its tasks is left.
+TEST_F(ProgramNotifications, ANotificationIsTakenBackWhenItsTasksAreDealtWithElsewhere) {
+    struct TCase {
+        int balloons;
+        std::vector<int> withdrawn;
+        bool closed;
+    };
+    const TCase cases[] = {
+        {1, {0}, true},
+        {4, {0, 2}, false},
+        {4, {0, 1, 2, 3}, true},
+    };
+    for (const TCase& c : cases) {
+        const qsizetype before = service->Shown().size();
+        MakeBalloons(c.balloons);
+        Tick();
+        ASSERT_EQ(service->Shown().size(), before + 1);
+        const quint32 id = service->Shown().last().id;
+        TReminderBalloon& balloon = *Main().Balloon();
+        for (const int task : c.withdrawn)
+            balloon.WithdrawReminder(files->Tasks().ToDoData().TaskData().ToDo(task));
+        const bool closed =
+            QTest::qWaitFor([&] { return service->Closed().contains(id); }, c.closed ? 2000 : 300);
+        EXPECT_EQ(closed, c.closed) << c.balloons << " balloons";
+        if (c.balloons > 1) {
+            EXPECT_EQ(balloon.Tasks().size(), c.balloons - c.withdrawn.size())
+                << "a click opens only the tasks still due";
+        }
+        Quit();
+    }
+}

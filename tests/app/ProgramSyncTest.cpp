@@ -292,8 +292,10 @@ TEST_F(ProgramSync, TheReminderWindowClosesWhenAnotherDeviceAnswersTheReminder) 
     const QString uid = task.Uid();
 
     bool closedByItself = false;
+    QString watched;
     const bool shown = AnswerModal([this] { Tick(61 * 1000); },
                                    [&](QWidget* modal) {
+                                       watched = windows->Sync().Service().WatchedCalendar();
                                        AnswerOnThePhone(uid, due.addSecs(30), false);
                                        windows->Sync().Service().SyncNow();
                                        closedByItself = QTest::qWaitFor(
@@ -303,6 +305,9 @@ TEST_F(ProgramSync, TheReminderWindowClosesWhenAnotherDeviceAnswersTheReminder) 
                                    });
     ASSERT_TRUE(shown);
     EXPECT_TRUE(closedByItself);
+    EXPECT_EQ(watched, calendar.toString())
+        << "its calendar is asked for news while the window is open";
+    EXPECT_TRUE(windows->Sync().Service().WatchedCalendar().isEmpty()) << "and no longer after";
     EXPECT_FALSE(task.Reminder().Enabled()) << "answered on the phone";
     EXPECT_EQ(ValueForms::DateTimeFromDays(task.Reminder().Time()), due)
         << "not snoozed by the window's own \"5 minutes\"";

@@ -15,6 +15,16 @@ QList<TFakeNotificationService::Notification> TFakeNotificationService::Shown() 
     return shown_;
 }
 
+QList<quint32> TFakeNotificationService::Closed() const {
+    QMutexLocker lock(&mutex_);
+    return closed_;
+}
+
+void TFakeNotificationService::CloseNotification(quint32 id) {
+    QMutexLocker lock(&mutex_);
+    closed_.append(id);
+}
+
 void TFakeNotificationService::Click(quint32 id) {
     service_.Run([this, id] { emit ActionInvoked(id, QStringLiteral("default")); });
 }

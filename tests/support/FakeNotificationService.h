@@ -35,6 +35,8 @@ public:
     // Whether it owns the name; false without a session bus.
     bool Registered() const { return service_.Registered(); }
     QList<Notification> Shown() const;
+    // The notifications the program took back, in order.
+    QList<quint32> Closed() const;
     // The user clicks notification `id`.
     void Click(quint32 id);
 
@@ -43,6 +45,7 @@ public slots:
                    const QString& summary, const QString& body, const QStringList& actions,
                    const QVariantMap& hints, int timeoutMs);
     QStringList GetCapabilities() const;
+    void CloseNotification(quint32 id);
 
 signals:
     void ActionInvoked(quint32 id, const QString& actionKey);
@@ -51,6 +54,7 @@ private:
     bool bodyMarkup_;
     mutable QMutex mutex_;
     QList<Notification> shown_;
+    QList<quint32> closed_;
     TBusObjectThread service_; // last: it goes first
 };
 

@@ -1,24 +1,27 @@
 // The sync service: when runs happen, what the status says, how failures
 // are noticed and retried, and the question before many removals, against
 // a real Radicale with python3-caldav as the other device.
+#include "sync/SyncService.h"
+
 #include "RadicaleServer.h"
 #include "SyncComputer.h"
-
 #include "data/DataFiles.h"
 #include "data/DataU.h"
 #include "data/TabOperations.h"
 #include "data/TaskOperations.h"
 #include "support/LocalHttpServer.h"
-#include "sync/SyncService.h"
+#include "sync/SyncLog.h"
 #include "sync/TaskElement.h"
 #include "util/Clock.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -229,6 +232,7 @@ protected:
         TSyncTimings timings;
         timings.changeDelayMs = 300;
         timings.firstRetryMs = 300;
+        timings.watchIntervalMs = 400;
         service = std::make_unique<TSyncService>(*files, TClock::System(),
                                                  QStringLiteral("/snd/Beep.wav"), timings);
     }
@@ -444,6 +448,83 @@ TEST_F(SyncServiceWithRadicale, OnlyTheFirstTabThatNamesACalendarSyncsWithIt) {
         << service->Status().lastFailure.toStdString();
     EXPECT_EQ(ServerUids().size(), 3);
     EXPECT_EQ(TaskCount(), 4) << "nothing removed here";
+}
+
+// The requests of each calendar in each run, from the sync's own trace:
+// "tab 1 synced: 0 up, 0 down, 1 requests".
+class TRunTrace final {
+public:
+    TRunTrace() {
+        lines_ = &lines;
+        QLoggingCategory::setFilterRules(QStringLiteral("tasklume.sync.debug=true"));
+        previous_ = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext& context, const QString& message) {
+                if (lines_ && qstrcmp(context.category, "tasklume.sync") == 0)
+                    lines_->append(message);
+            });
+    }
+    ~TRunTrace() {
+        qInstallMessageHandler(previous_);
+        QLoggingCategory::setFilterRules({});
+        lines_ = nullptr;
+    }
+    // The request counts of tab `tab`, one a run.
+    QList<int> RequestsOf(int tab) const {
+        const QRegularExpression outcome(
+            QStringLiteral("^tab %1 synced: .* (\\d+) requests").arg(tab));
+        QList<int> counts;
+        for (const QString& line : lines)
+            if (const QRegularExpressionMatch match = outcome.match(line); match.hasMatch())
+                counts << match.captured(1).toInt();
+        return counts;
+    }
+    int RunsStarted() const {
+        return int(std::count_if(lines.begin(), lines.end(), [](const QString& line) {
+            return line.startsWith(QStringLiteral("sync run starts"));
+        }));
+    }
+    QStringList lines;
+
+private:
+    static inline QStringList* lines_ = nullptr;
+    QtMessageHandler previous_ = nullptr;
+};
+
+// While a reminder of a synced task is on screen, its calendar is asked
+// for news at each interval: one request when nothing changed, nothing for
+// the other calendars, and nothing more once it is watched no more.
+TEST_F(SyncServiceWithRadicale, AWatchedCalendarIsAskedEachIntervalForOneRequestUntilLeft) {
+    if (!qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        GTEST_SKIP() << "QT_LOGGING_RULES is set for this run";
+    const QUrl home = MakeTestCalendar(server, QStringLiteral("home"));
+    const TXMLATabType second = files->Tasks().ToDoData().Tabs().Add();
+    second.SetTitle(QStringLiteral("Home"));
+    second.SetCalendar(home.toString());
+    AddTask(QStringLiteral("Water the plants")).SetTab(1);
+    service->SetPassword(QString::fromLatin1(TRadicaleServer::kPassword));
+    service->Begin();
+    ASSERT_TRUE(RunEnds());
+    ASSERT_TRUE(service->Status().lastFailure.isEmpty())
+        << service->Status().lastFailure.toStdString();
+
+    TRunTrace trace;
+    service->WatchCalendar(calendar.toString());
+    RunPeer(server, {QStringLiteral("add"), QStringLiteral("work"), QStringLiteral("phone-1"),
+                     QStringLiteral("Call the dentist")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TaskCount() == 2; }, 10000))
+        << "the news comes without Sync Now";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trace.RequestsOf(0).size() >= 3; }, 10000));
+    const QList<int> watched = trace.RequestsOf(0);
+    EXPECT_EQ(watched.last(), 1) << "nothing changed: one request";
+    const QList<int> other = trace.RequestsOf(1);
+    EXPECT_FALSE(other.isEmpty()) << "its tab goes with each run";
+    EXPECT_EQ(other, QList<int>(other.size(), 0)) << "the other calendar is not asked";
+
+    service->WatchCalendar({});
+    QTest::qWait(500); // a run under way ends
+    const int runs = trace.RunsStarted();
+    QTest::qWait(1500);
+    EXPECT_EQ(trace.RunsStarted(), runs) << "no run once nothing is watched";
 }
 
 } // namespace

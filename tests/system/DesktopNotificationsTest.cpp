@@ -81,4 +81,15 @@ TEST_F(DesktopNotifications, AClickIsReportedOnlyWhenTheServiceItselfSendsIt) {
     EXPECT_EQ(clicked.first().first().toUInt(), id);
 }
 
+TEST_F(DesktopNotifications, ANotificationIsClosedByItsNumberWithoutWaiting) {
+    TFakeNotificationService service;
+    ASSERT_TRUE(service.Registered());
+    TDesktopNotifications notifications;
+    const quint32 id = notifications.Show("Reminder: rent", "", 50);
+    notifications.Close(0); // none shown: nothing asked
+    notifications.Close(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.Closed().isEmpty(); }, 2000));
+    EXPECT_EQ(service.Closed(), QList<quint32>{id});
+}
+
 } // namespace

@@ -64,6 +64,18 @@ quint32 TDesktopNotifications::Show(const QString& title, const QString& text,
     return id.isValid() ? id.value() : 0;
 }
 
+void TDesktopNotifications::Close(quint32 id) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (id == 0 || !bus.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                       QStringLiteral("CloseNotification"));
+    call.setArguments({id});
+    // Nobody waits for the answer: a notification that expired meanwhile
+    // is an error the service may send back, and nothing to act on.
+    bus.asyncCall(call, kCallTimeoutMs);
+}
+
 bool TDesktopNotifications::BodyIsMarkup() {
     if (!bodyIsMarkup_) {
         const QDBusReply<QStringList> capabilities = Call(QStringLiteral("GetCapabilities"));

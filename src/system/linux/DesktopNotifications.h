@@ -15,6 +15,7 @@ public:
 
     bool Available() const override;
     quint32 Show(const QString& title, const QString& text, int timeoutSeconds) override;
+    void Close(quint32 id) override;
 
 private slots:
     // Slots, because the bus reaches receivers only by name.

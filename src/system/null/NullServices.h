@@ -34,6 +34,7 @@ class TNullNotifications final : public TNotifications {
 public:
     bool Available() const override { return false; }
     quint32 Show(const QString&, const QString&, int) override { return 0; }
+    void Close(quint32) override {}
 };
 
 class TNullHotKeyGrabber final : public THotKeyGrabber {

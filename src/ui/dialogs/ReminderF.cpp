@@ -141,7 +141,9 @@ void TReminderForm::ShowReminder(const TXMLToDoType& task) {
     remindAgainCB_->setCurrentIndex(kFiveMinutes);
     editBtn_->setEnabled(true);
     finishedBtn_->setEnabled(true);
+    emit reminderShown(task);
     exec();
+    emit reminderClosed();
 }
 
 void TReminderForm::PlayReminderSound(const TXMLToDoType& task) {

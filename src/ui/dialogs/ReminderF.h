@@ -68,6 +68,9 @@ public:
 signals:
     // "Edit Task": the editor opens over this window, which stays open.
     void editTaskRequested(const TXMLToDoType& task);
+    // The window opened for `task`, and closed again.
+    void reminderShown(const TXMLToDoType& task);
+    void reminderClosed();
 
 protected:
     void FormShow() override;

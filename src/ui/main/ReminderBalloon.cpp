@@ -4,6 +4,8 @@
 
 #include <QStringList>
 #include <QSystemTrayIcon>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -61,6 +63,15 @@ void TReminderBalloon::ForgetTask(const TXMLToDoType& task) {
     if (task_ && task_ == task)
         task_ = {};
     std::erase(tasks_, task);
+}
+
+void TReminderBalloon::WithdrawReminder(const TXMLToDoType& task) {
+    const bool told = (task_ && task_ == task) || std::ranges::find(tasks_, task) != tasks_.end();
+    if (!told)
+        return;
+    ForgetTask(task);
+    if (!task_ && tasks_.empty() && notificationId_ != 0)
+        notifications_.Close(std::exchange(notificationId_, 0));
 }
 
 QString TReminderBalloon::TogetherTitle(std::size_t count) {

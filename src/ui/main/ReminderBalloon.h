@@ -38,6 +38,11 @@ public:
     // The task is about to leave the document: a click on its balloon
     // does nothing from now on.
     void ForgetTask(const TXMLToDoType& task);
+    // Another device dealt with the task, or removed it: its notification
+    // leaves the screen, and the one for many once none of its tasks is
+    // left. Qt's own balloon cannot be taken back; a click on it does
+    // nothing from now on.
+    void WithdrawReminder(const TXMLToDoType& task);
     TXMLToDoType Task() const { return task_; }
     const std::vector<TXMLToDoType>& Tasks() const { return tasks_; }
 
