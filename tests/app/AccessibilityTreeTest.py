@@ -6,7 +6,9 @@
 Runs a copy of the program in a temporary data folder with accessibility
 on, drives it from outside the way a screen reader user would (AT-SPI
 actions, and keys where a user needs the keyboard), opens each of its
-windows and menus and walks their whole accessibility tree over AT-SPI. A
+windows and menus and walks their whole accessibility tree over AT-SPI
+(a reminder window first, then the list of reminders that came due
+together, which must list each task once, a repeating one too). A
 control a user works with or reads (button, field, list, cell, tab, menu
 entry...) whose name says nothing (empty, blanks or punctuation only) is
 reported with its role and its path from the window; then the test fails.
@@ -25,6 +27,7 @@ ctest counts as skipped. trayer, when installed, hosts the tray icon whose
 menu is walked too.
 """
 
+import datetime
 import importlib.util
 import os
 import shutil
@@ -54,6 +57,12 @@ WINDOW_ROLES = {"dialog", "frame", "window"}
 def skip(reason):
     print(f"SKIPPED: {reason}")
     sys.exit(SKIPPED)
+
+
+def days_since_1899(seconds):
+    """A moment in local time as the task file counts it."""
+    local = datetime.datetime.fromtimestamp(seconds)
+    return (local - datetime.datetime(1899, 12, 30)).total_seconds() / 86400
 
 
 def says_nothing(name):
@@ -160,6 +169,18 @@ def stop(process, timeout=10):
 # has come due, a finished task, an overdue one, one without a subject, and
 # a tab without a title.
 TAB_TITLES = ("General", "Work", "Personal", "Untitled tab")
+# Reminders that come due together a few seconds after the start, once
+# the reminder due at the start has been walked and answered: more than
+# three, so they show in one list. The bins repeat every week, due days
+# ago, and are listed once.
+MISSED_REMINDERS = (
+    ("Take out the bins", "<Repeat>FREQ=WEEKLY</Repeat>"),
+    ("Renew the passport", ""),
+    ("Book the dentist", ""),
+    ("Send the invoice", ""),
+)
+MISSED_DELAY_SECONDS = 12
+
 EXTRA_TASKS = (
     "<ToDo><Tab>0</Tab><Completed>0</Completed><Subject>Call the plumber</Subject>"
     "<UseDueDate>0</UseDueDate><DueDate>0</DueDate><Priority>2</Priority>"
@@ -181,6 +202,16 @@ EXTRA_TASKS = (
     "<Category/><Reminder><Enabled>0</Enabled><Time>0</Time>"
     "<UseSound>0</UseSound><Sound/><SysTrayNotify>0</SysTrayNotify></Reminder>"
     "<Description/><Attachment/></ToDo>"
+    # Missed while the program was not running: more than three, so they
+    # show together in one list. The bins repeat every week and have missed
+    # many occurrences, and are listed once.
+    + "".join(
+        f"<ToDo><Tab>0</Tab><Completed>0</Completed><Subject>{subject}</Subject>"
+        "<UseDueDate>1</UseDueDate><DueDate>46000</DueDate><Priority>1</Priority>"
+        "<Category/><Reminder><Enabled>1</Enabled>"
+        "<Time>{missed_due}</Time><UseSound>0</UseSound><Sound/><SysTrayNotify>0</SysTrayNotify>"
+        f"</Reminder><Description/><Attachment/>{repeat}</ToDo>"
+        for subject, repeat in MISSED_REMINDERS)
 )
 
 
@@ -207,7 +238,10 @@ class Program:
     def write_data_files(self):
         with open(os.path.join(self.folder, "DefaultTasks.xml"), encoding="utf-8") as file:
             tasks = file.read()
-        tasks = tasks.replace("</TaskData>", EXTRA_TASKS + "</TaskData>", 1)
+        missed_due = days_since_1899(time.time() + MISSED_DELAY_SECONDS)
+        tasks = tasks.replace("</TaskData>",
+                              EXTRA_TASKS.replace("{missed_due}", f"{missed_due:.8f}") +
+                              "</TaskData>", 1)
         tasks = tasks.replace("</Tabs>", "<ATab><Title/><Color>1</Color></ATab></Tabs>", 1)
         with open(os.path.join(self.folder, "Tasks.xml"), "w", encoding="utf-8") as file:
             file.write(tasks)
@@ -555,6 +589,17 @@ def tour(reader, walk, pid, tray):
     walk.window(reminder, "Reminder!")
     reader.press(reader.find(reminder, "push button", "Close"))
     reader.wait_until_hidden(reminder)
+
+    print("Waiting for the reminders that come due together, in one list")
+    missed = reader.window("Missed Reminders")
+    walk.window(missed)
+    listed = reader.find(missed, "tree")
+    rows = listed.queryTable().nRows
+    if rows != len(MISSED_REMINDERS):
+        raise RuntimeError(f"the missed list has {rows} rows, not one per task "
+                           f"({len(MISSED_REMINDERS)})")
+    reader.press(reader.find(missed, "push button", "Close"))
+    reader.wait_until_hidden(missed)
 
     walk.window(main)
     for button in ("Sort By: Subject", "Category: All", "Tab menu"):

@@ -301,4 +301,36 @@ TEST_F(ProgramMissedReminders, ATaskRemovedWhileListedLeavesTheList) {
         EXPECT_EQ(MinutesAhead(task), 5) << task;
 }
 
+// A weekly task whose reminder went by three weeks running is one row,
+// not one for each missed week, and comes again as one reminder.
+TEST_F(ProgramMissedReminders, ARepeatingTaskIsListedOnceHoweverManyOccurrencesWentBy) {
+    clock.Set(kStart);
+    WriteConfiguration(QuietConfiguration());
+    const QDateTime threeWeeksAgo = kStart.addDays(-21);
+    QByteArray xml = ReminderTaskFile({{"take out the bins", threeWeeksAgo},
+                                       {"water the plants", kStart.addSecs(-600)},
+                                       {"pay the rent", kStart.addSecs(-300)},
+                                       {"book the train", kStart.addSecs(-60)}});
+    const QByteArray due = QByteArray::fromStdString(
+        ValueForms::FormatDateTime(DaysFromDateTime(QDateTime(threeWeeksAgo.date(), QTime()))));
+    xml.replace("<Subject>take out the bins</Subject><Tab>0</Tab><UseDueDate>0</UseDueDate>"
+                "<DueDate>0</DueDate>",
+                "<Subject>take out the bins</Subject><Tab>0</Tab><UseDueDate>1</UseDueDate>"
+                "<DueDate>" +
+                    due + "</DueDate><Repeat>FREQ=WEEKLY</Repeat>");
+    WriteTasks(xml);
+    QStringList subjects;
+    const bool shown = AnswerModal([&] { Start(); },
+                                   [&](QWidget* modal) {
+                                       EXPECT_EQ(modal, &List());
+                                       subjects = Subjects();
+                                       QTest::mouseClick(List().CloseBtn(), Qt::LeftButton);
+                                   });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(subjects, (QStringList{"book the train", "pay the rent", "water the plants",
+                                     "take out the bins"}));
+    EXPECT_EQ(MinutesAhead(0), 5) << "one reminder again, five minutes on";
+    EXPECT_TRUE(files->Tasks().ToDoData().TaskData().ToDo(0).Repeats());
+}
+
 } // namespace

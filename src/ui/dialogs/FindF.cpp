@@ -89,11 +89,20 @@ public:
         switch (role) {
         case Qt::DisplayRole:
             return index.column() == 0 ? result.subject : result.category;
+        case Qt::AccessibleTextRole:
+            return SpokenText(result, index.column());
         case Qt::FontRole:
             return index.row() == hotRow_ ? QVariant(hotFont_) : QVariant();
         default:
             return {};
         }
+    }
+
+    // An empty cell is read as the task list reads it, not as silence.
+    static QString SpokenText(const TResult& result, int column) {
+        if (column == 0)
+            return result.subject.isEmpty() ? QStringLiteral("No subject") : result.subject;
+        return result.category.isEmpty() ? QStringLiteral("No category") : result.category;
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
