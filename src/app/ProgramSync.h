@@ -41,8 +41,9 @@ private:
     void FollowNetwork();
     void ReadPassword();
     void ShowStatus();
-    // The reminders held at start go out once the first run has ended,
-    // worked or not, or when there is nothing to sync.
+    // The reminders held at start, or at a wake from sleep, go out once
+    // the next run has ended, worked or not, or when there is nothing to
+    // sync. Only a status the service reports after the wake counts.
     void ReleaseRemindersOnceSynced(const TSyncStatus& status);
     void ShowStatusLine();
     void Notice(const QString& summary, const QString& message);

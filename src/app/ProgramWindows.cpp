@@ -1,6 +1,7 @@
 #include "app/ProgramWindows.h"
 
 #include "data/DataFiles.h"
+#include "reminders/ReminderHold.h"
 #include "reminders/YellowF.h"
 #include "system/PlatformServices.h"
 #include "ui/common/GuardedCommand.h"
@@ -39,6 +40,7 @@ TProgramWindows::TProgramWindows(TDataFiles& files, const TClock& clock,
     taskForm_.RebuildCategoryList();
     sync_ = std::make_unique<TProgramSync>(files, clock, services, *this, processWide.notes,
                                            processWide.reminderHold);
+    ConnectSleep(services.SleepWatch(), processWide.reminderHold);
 }
 
 void TProgramWindows::ConnectTaskEditor() {
@@ -143,4 +145,28 @@ void TProgramWindows::ConnectFinishing(TYellowList& notes, TTaskFinisher& finish
         &notes, &TYellowList::finishRequested, &finisher,
         [&finisher](const TXMLToDoType& task) { RunGuarded([&] { finisher.Finish(task); }); });
     QObject::connect(&finisher, &TTaskFinisher::changed, &notes, &TYellowList::RefreshOpenNotes);
+}
+
+// Waking from sleep counts as a start: the reminders of synced tabs that
+// came due meanwhile wait for a sync that starts at the wake (the hold is
+// released by the end of that run, TProgramSync), and the rest go out in
+// one check at once, together when they are many. Without an account
+// nothing waits.
+void TProgramWindows::ConnectSleep(TSleepWatch& sleep, TReminderHold& hold) {
+    TSyncService& service = sync_->Service();
+    QObject::connect(&sleep, &TSleepWatch::sleeping, &main_, [&service, &hold] {
+        if (service.Status().configured)
+            hold.Sleep();
+    });
+    QObject::connect(&sleep, &TSleepWatch::woke, &main_, [this, &service, &hold] {
+        if (service.Status().configured) {
+            hold.Wake();
+            // The network may still be coming up: a run that fails for it
+            // is tried again when it is back.
+            service.SyncNow();
+        } else {
+            hold.Release();
+        }
+        RunGuarded([this] { main_.CheckReminders(); });
+    });
 }

@@ -16,7 +16,9 @@
 class TClock;
 class TDataFiles;
 class TPlatformServices;
+class TReminderHold;
 class TShell;
+class TSleepWatch;
 class TTaskFinisher;
 
 // The program's windows, created once in this order and kept until the
@@ -52,6 +54,7 @@ private:
     void ConnectHelp(TShell& shell);
     void ConnectNotes(TYellowList& notes);
     void ConnectFinishing(TYellowList& notes, TTaskFinisher& finisher);
+    void ConnectSleep(TSleepWatch& sleep, TReminderHold& hold);
 
     TMainForm main_;
     // The master list keeps a reference to the new-category dialog, which

@@ -5,8 +5,25 @@
 #include "util/Clock.h"
 
 TReminderHold::TReminderHold(const TClock& clock, TToDoDocument& tasks)
-    : clock_(clock), tasks_(tasks), start_(ValueForms::DaysFromDateTime(clock.Now())),
-      startTick_(clock.TickCount()) {}
+    : clock_(clock), tasks_(tasks) {
+    HoldFromNow();
+}
+
+void TReminderHold::HoldFromNow() {
+    start_ = ValueForms::DaysFromDateTime(clock_.Now());
+    startTick_ = clock_.TickCount();
+    holding_ = true;
+}
+
+void TReminderHold::Sleep() {
+    HoldFromNow();
+    asleep_ = true;
+}
+
+void TReminderHold::Wake() {
+    HoldFromNow();
+    asleep_ = false;
+}
 
 bool TReminderHold::Holding() const {
     // The counter wraps: the time waited is the unsigned difference.
@@ -14,7 +31,7 @@ bool TReminderHold::Holding() const {
 }
 
 bool TReminderHold::Holds(const TXMLToDoType& task, double time) const {
-    return time <= start_ && Holding() && InSyncedTab(task);
+    return (asleep_ || time <= start_) && Holding() && InSyncedTab(task);
 }
 
 bool TReminderHold::InSyncedTab(const TXMLToDoType& task) const {

@@ -20,6 +20,7 @@ TPlatformServices::TPlatformServices(Parts parts) : parts_(std::move(parts)) {
     DefaultTo<TNullAutoStarter>(parts_.autoStarter);
     DefaultTo<TNullTrayHost>(parts_.tray);
     DefaultTo<TSessionSecretStore>(parts_.secrets);
+    DefaultTo<TNullSleepWatch>(parts_.sleepWatch);
 }
 
 TPlatformServices::~TPlatformServices() = default;

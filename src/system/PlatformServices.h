@@ -5,6 +5,7 @@
 #include "system/Notifications.h"
 #include "system/SecretStore.h"
 #include "system/Shell.h"
+#include "system/SleepWatch.h"
 #include "system/SoundPlayer.h"
 #include "system/TrayHost.h"
 #include "system/WindowPlacement.h"
@@ -28,6 +29,7 @@ public:
         std::unique_ptr<TAutoStarter> autoStarter;
         std::unique_ptr<TTrayHost> tray;
         std::unique_ptr<TSecretStore> secrets;
+        std::unique_ptr<TSleepWatch> sleepWatch;
         // Whether a tray that is missing at start can still come while the
         // program runs (Qt watches for an X11 tray host; on Wayland a tray
         // is there from the start or never).
@@ -62,6 +64,7 @@ public:
     TAutoStarter& AutoStarter() const { return *parts_.autoStarter; }
     TTrayHost& Tray() const { return *parts_.tray; }
     TSecretStore& Secrets() const { return *parts_.secrets; }
+    TSleepWatch& SleepWatch() const { return *parts_.sleepWatch; }
     bool TrayCanComeLater() const { return parts_.trayCanComeLater; }
 
 private:

@@ -1,6 +1,8 @@
 #include "data/ValueForms.h"
 #include "support/ProgramFixture.h"
 #include "support/ReminderTasks.h"
+#include "support/StandInLogind.h"
+#include "system/linux/LogindSleepWatch.h"
 #include "ui/main/TaskCommands.h"
 
 #include <QAccessible>
@@ -104,6 +106,42 @@ TEST_F(ProgramMissedReminders, ThreeDueKeepTheReminderWindowOneAfterAnother) {
     answerer.stop();
     EXPECT_EQ(shown, (QStringList{"first", "second", "third"}));
     EXPECT_FALSE(listShown);
+}
+
+// The day passed asleep: the machine wakes with four reminders due since,
+// and the check at the wake shows them in one list at once, not four
+// windows one after another, nor only at the next second's check.
+TEST_F(ProgramMissedReminders, FourDueWhileAsleepShowTogetherAtTheWake) {
+    TStandInLogind logind;
+    if (!TPrivateSessionBus::Installed())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    ASSERT_EQ(logind.Start(), QString());
+    UseSleepWatch(std::make_unique<TLogindSleepWatch>(logind.ProgramConnection()));
+    MakeFour();
+    // Every window that shows, answered as it comes.
+    QStringList shown;
+    QTimer answerer;
+    answerer.setInterval(5);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (modal == &List()) {
+            shown << "list: " + Subjects().join(", ");
+            QTest::mouseClick(List().CloseBtn(), Qt::LeftButton);
+        } else {
+            shown << "window: " + modal->windowTitle();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+    answerer.start();
+    logind.Sleep();
+    logind.Wake();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000))
+        << "nothing showed at the wake";
+    answerer.stop();
+    EXPECT_EQ(shown, QStringList{"list: <b>call</b> Anna, book the train, pay the rent, "
+                                 "water the plants"});
 }
 
 TEST_F(ProgramMissedReminders, FourDueShowTogetherNewestFirstAsPlainText) {

@@ -8,6 +8,8 @@
 #include "ProgramWindowsFixture.h"
 #include "data/DataU.h"
 #include "data/ValueForms.h"
+#include "support/StandInLogind.h"
+#include "system/linux/LogindSleepWatch.h"
 #include "ui/dialogs/ReminderF.h"
 
 #include <QApplication>
@@ -281,6 +283,40 @@ TEST_F(ProgramSync, AReminderAnsweredElsewhereWhileThisComputerWasOffNeverShows)
         Tick();
     EXPECT_TRUE(remindedOf.isEmpty()) << remindedOf.join(", ").toStdString();
     EXPECT_FALSE(files->Tasks().ToDoData().TaskData().ToDo(0).Reminder().Enabled());
+}
+
+// The same while this computer slept: the wake counts as a start. The
+// reminder waits at the wake for the sync that starts then, which turns it
+// off, while a reminder of a tab that is not synced shows at the wake at
+// once, without waiting for the next second's check.
+TEST_F(ProgramSync, AReminderAnsweredElsewhereWhileThisComputerSleptNeverShows) {
+    TStandInLogind logind;
+    if (!TPrivateSessionBus::Installed())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    ASSERT_EQ(logind.Start(), QString());
+    UseSleepWatch(std::make_unique<TLogindSleepWatch>(logind.ProgramConnection()));
+    StartSynced({{"written here"}, {"not synced", 1}});
+    const QDateTime due = clock.Now().addSecs(60);
+    const TXMLReminderType notSynced = files->Tasks().ToDoData().TaskData().ToDo(1).Reminder();
+    notSynced.SetEnabled(true);
+    notSynced.SetTime(ValueForms::DaysFromDateTime(due));
+    const TXMLToDoType task = ArmFirstTaskAndSync(due);
+    ASSERT_FALSE(task.Uid().isEmpty());
+
+    logind.Sleep();
+    AnswerOnThePhone(task.Uid(), due.addSecs(120), true);
+    clock.Set(due.addSecs(300)); // asleep, the counter stands still
+    WatchForReminderWindows();
+    logind.Wake();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !remindedOf.isEmpty(); }, 5000));
+    EXPECT_EQ(remindedOf, QStringList{"not synced"}) << "the check at the wake";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status().lastSuccess == clock.Now(); }, 20000))
+        << "a sync from the wake: " << Status().lastFailure.toStdString();
+    for (int second = 0; second < 6; ++second)
+        Tick();
+    EXPECT_FALSE(remindedOf.contains(QStringLiteral("written here")))
+        << remindedOf.join(", ").toStdString();
+    EXPECT_FALSE(task.Reminder().Enabled());
 }
 
 // The phone answers the reminder while its window is open here: the next

@@ -132,6 +132,72 @@ TEST_F(ReminderCheck, AReminderWaitsForTheSyncFiveSecondsAtMost) {
     EXPECT_EQ(fired, QStringList{"synced"}) << "a server that does not answer holds it 5 s";
 }
 
+// Waking from sleep counts as a start. The wall clock jumps over the
+// sleep while the counter stands still, as on a real machine.
+class ReminderCheckAtWake : public ReminderCheck {
+protected:
+    static inline const QDateTime kWake = kNow.addSecs(3 * 3600);
+
+    // Started at kNow, its first sync over; an hour on, the machine sleeps
+    // and wakes at kWake. With `toldOfSleep` the program heard it go to
+    // sleep; a wake can come without that news.
+    void SleepUntilTheWake(bool toldOfSleep) {
+        Load({Task("synced, due while asleep", Armed(kWake.addSecs(-600)), false, 1),
+              Task("not synced, due while asleep", Armed(kWake.addSecs(-600)), false, 0),
+              Task("synced, due after the wake", Armed(kWake.addSecs(1)), false, 1)},
+             true);
+        check().CheckReminders();
+        hold->Release();
+        clock.Advance(3600 * 1000);
+        check().CheckReminders();
+        ASSERT_TRUE(fired.isEmpty());
+        if (toldOfSleep)
+            hold->Sleep();
+        clock.Set(kWake);
+    }
+    QStringList FiredBy(qint64 millisecondsOn) {
+        fired.clear();
+        clock.Advance(millisecondsOn);
+        check().CheckReminders();
+        return fired;
+    }
+};
+
+TEST_F(ReminderCheckAtWake, RemindersOfSyncedTabsDueWhileAsleepWaitForTheSyncAfterTheWake) {
+    SleepUntilTheWake(true);
+    EXPECT_EQ(FiredBy(0), QStringList{"not synced, due while asleep"})
+        << "a check before the news of the wake";
+    hold->Wake();
+    EXPECT_EQ(FiredBy(0), QStringList{"not synced, due while asleep"}) << "the check at the wake";
+    EXPECT_EQ(FiredBy(1000),
+              (QStringList{"not synced, due while asleep", "synced, due after the wake"}))
+        << "a reminder that comes due after the wake never waits";
+    hold->Release(); // the sync that began at the wake has ended
+    EXPECT_EQ(FiredBy(0), (QStringList{"synced, due while asleep", "not synced, due while asleep",
+                                       "synced, due after the wake"}));
+}
+
+// The five seconds count from the wake, on the counter: not from the
+// start, long past, nor from the news of the sleep. Either way of hearing
+// of the sleep is one case.
+class ReminderWaitAtWake : public ReminderCheckAtWake,
+                           public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReminderWaitAtWake, EndsFiveSecondsAfterTheWakeWithoutASync) {
+    SleepUntilTheWake(GetParam());
+    clock.Advance(3000); // the machine runs a while before the wake is reported
+    hold->Wake();
+    EXPECT_EQ(FiredBy(0), QStringList{"not synced, due while asleep"});
+    EXPECT_FALSE(FiredBy(4999).contains("synced, due while asleep"));
+    EXPECT_TRUE(FiredBy(1).contains("synced, due while asleep"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReminderWaitAtWake, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ToldOfTheSleep"
+                                                           : "ToldOfTheWakeOnly");
+                         });
+
 TEST_F(ReminderCheck, FiresArmedRemindersWhoseTimeHasComeOnEveryTabFinishedOrNot) {
     Load({Task("future", Armed(kNow.addSecs(1))),
           Task("past", Armed(kNow.addDays(-3))),

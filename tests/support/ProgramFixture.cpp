@@ -21,17 +21,24 @@ TProgramFixture::TProgramFixture() {
     folder.Write("Data.xml", QuietConfiguration());
     qputenv("XDG_CONFIG_HOME", autostartHome.Root().toUtf8());
     qputenv("XDG_CONFIG_DIRS", autostartSystem.Root().toUtf8());
-    MakeServices(nullptr);
+    MakeServices(nullptr, nullptr);
 }
 
 void TProgramFixture::UseNotifications(std::unique_ptr<TNotifications> notifications) {
     EndRun();
-    MakeServices(std::move(notifications));
+    MakeServices(std::move(notifications), nullptr);
 }
 
-void TProgramFixture::MakeServices(std::unique_ptr<TNotifications> notifications) {
+void TProgramFixture::UseSleepWatch(std::unique_ptr<TSleepWatch> sleepWatch) {
+    EndRun();
+    MakeServices(nullptr, std::move(sleepWatch));
+}
+
+void TProgramFixture::MakeServices(std::unique_ptr<TNotifications> notifications,
+                                   std::unique_ptr<TSleepWatch> sleepWatch) {
     TPlatformServices::Parts parts;
     parts.notifications = std::move(notifications);
+    parts.sleepWatch = std::move(sleepWatch);
     parts.placement = std::make_unique<TFormPos>();
     auto recordingShell = std::make_unique<TRecordingShell>();
     shell = recordingShell.get();

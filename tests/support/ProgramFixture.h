@@ -43,9 +43,11 @@ protected:
     void WriteTasks(const QByteArray& xml) const;
     void WriteConfiguration(const QByteArray& xml) const;
 
-    // The desktop notifications of the runs that follow; none until a
-    // test gives them.
+    // The desktop notifications, or the watch on the machine's sleep, of
+    // the runs that follow; none until a test gives one. Either call makes
+    // the services afresh with only the one given.
     void UseNotifications(std::unique_ptr<TNotifications> notifications);
+    void UseSleepWatch(std::unique_ptr<TSleepWatch> sleepWatch);
 
     // Loads the data files and creates the windows; the main window is
     // shown at `size` unless the arguments start it in the tray.
@@ -78,7 +80,8 @@ protected:
 private:
     // Ends the run: the windows go first, then the process-wide objects.
     void EndRun();
-    void MakeServices(std::unique_ptr<TNotifications> notifications);
+    void MakeServices(std::unique_ptr<TNotifications> notifications,
+                      std::unique_ptr<TSleepWatch> sleepWatch);
 
 protected:
     TTestFolder folder;

@@ -1,8 +1,10 @@
 #include "system/PlatformServices.h"
+#include "system/SystemLog.h"
 #include "system/linux/DesktopNotifications.h"
 #include "system/linux/DesktopShell.h"
 #include "system/linux/FormPosU.h"
 #include "system/linux/KeychainSecretStore.h"
+#include "system/linux/LogindSleepWatch.h"
 #include "system/linux/PortalHotKeyGrabber.h"
 #include "system/linux/SoundEffectPlayer.h"
 #include "system/linux/StatusNotifierTrayHost.h"
@@ -40,6 +42,17 @@ std::unique_ptr<TTrayHost> TrayHostFor(const QString& platformName) {
     return std::make_unique<TAbsentTrayHost>();
 }
 
+// Sleep belongs to the machine, not to the desktop: logind reports it on
+// the system bus in every kind of session. Without logind, or without a
+// system bus (a container, a system without systemd or elogind), a wake
+// goes unnoticed and what came due meanwhile goes out in the next check.
+std::unique_ptr<TSleepWatch> SleepWatchOn(const QDBusConnection& bus) {
+    if (TLogindSleepWatch::LogindRunning(bus))
+        return std::make_unique<TLogindSleepWatch>(bus);
+    qCDebug(SystemTrace) << "no logind on the system bus: waking from sleep is not followed";
+    return nullptr;
+}
+
 } // namespace
 
 std::unique_ptr<TPlatformServices> TPlatformServices::ForPlatform(const QString& platformName) {
@@ -67,6 +80,7 @@ std::unique_ptr<TPlatformServices> TPlatformServices::ForPlatform(const QString&
             std::make_unique<TXdgAutoStarter>(QCoreApplication::applicationFilePath());
         parts.tray = TrayHostFor(platformName);
     }
+    parts.sleepWatch = SleepWatchOn(QDBusConnection::systemBus());
     // Without a store running at start the password lives in this process
     // only, until the program ends.
     if (TKeychainSecretStore::StoreRunning(QDBusConnection::sessionBus()))

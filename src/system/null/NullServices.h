@@ -5,6 +5,7 @@
 #include "system/Notifications.h"
 #include "system/SecretStore.h"
 #include "system/Shell.h"
+#include "system/SleepWatch.h"
 #include "system/SoundPlayer.h"
 #include "system/TrayHost.h"
 #include "system/WindowPlacement.h"
@@ -50,6 +51,10 @@ public:
     void RemoveFromStartup(const QString&, bool) override {}
     void AddToStartup(const QString&, bool, const QString&) override {}
 };
+
+// No one reports sleep (no system bus, or no logind on it): what came due
+// while the machine slept goes out in the next check.
+class TNullSleepWatch final : public TSleepWatch {};
 
 // Windows keeps a notification area on every desktop, and tests that must
 // not reach the user's desktop want the designed way of hiding: a tray

@@ -16,6 +16,7 @@ struct TProcessWide {
     TYellowList& notes;
     // Finishing tasks, the same from every window.
     TTaskFinisher& finisher;
-    // At start, the reminders of synced tabs wait for the first sync.
+    // At start and at a wake from sleep, the reminders of synced tabs wait
+    // for a sync.
     TReminderHold& reminderHold;
 };
