@@ -43,8 +43,13 @@ void BM_RefreshTaskList(benchmark::State& state) {
     const bool descending = state.range(1) != 0;
     // The list keeps its fields between rebuilds; the first rebuild after
     // a change of the document reads them again (BM_RefreshAfterChange).
+    // It also keeps the last list, so each measured rebuild follows one in
+    // the other direction, as after a click on the sort column.
     TTaskFieldCache fields(OneTabDocument());
     for (auto _ : state) {
+        state.PauseTiming();
+        benchmark::DoNotOptimize(fields.VisibleTasks(0, kAllCategories, sortKey, !descending).size());
+        state.ResumeTiming();
         std::vector<TXMLToDoType> visible = fields.VisibleTasks(0, kAllCategories, sortKey, descending);
         benchmark::DoNotOptimize(visible.size());
     }

@@ -172,6 +172,14 @@ void TTaskFileGenerator::PlanReminders(TToDoDocument& document, const TReminderP
                                     : -7.0 * (k - plan.ahead + 1) / (plan.pastDue + 1);
         reminder.SetEnabled(true);
         reminder.SetTime(plan.now + offset);
+        if (!ahead && plan.pastDueBalloons) {
+            // The j-th past-due reminder is a balloon when the even share
+            // of balloons grows with it.
+            const qint64 j = k - plan.ahead;
+            const qint64 balloons = std::min(*plan.pastDueBalloons, plan.pastDue);
+            const bool balloon = (j + 1) * balloons / plan.pastDue > j * balloons / plan.pastDue;
+            reminder.SetSysTrayNotify(balloon ? 1 : 0);
+        }
     }
 }
 

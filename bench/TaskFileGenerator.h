@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 
 class TToDoDocument;
 
@@ -27,11 +28,15 @@ public:
     // reminders spread over the week after `now` and `pastDue` ones in the
     // days before it (a user back from a holiday), on tasks spread over
     // the whole list; every other reminder is off. `now` is a date-time
-    // value (days since 30 December 1899).
+    // value (days since 30 December 1899). With `pastDueBalloons`, exactly
+    // that many of the past-due reminders, spread evenly among them, ask
+    // for the tray balloon and the others for the reminder window;
+    // without it each task keeps the way it was made with.
     struct TReminderPlan {
         int ahead = 0;
         int pastDue = 0;
         double now = 0;
+        std::optional<int> pastDueBalloons = {};
     };
     static void PlanReminders(TToDoDocument& document, const TReminderPlan& plan);
 

@@ -99,40 +99,76 @@ private:
     bool ok_ = true;
 };
 
-// Checks what the parser accepts but the program must not: nesting and
-// texts beyond the limits.
-QString CheckLimits(pugi::xml_node root) {
-    int depth = 0;
-    pugi::xml_node node = root;
-    while (node) {
-        const pugi::xml_node_type type = node.type();
-        // Elements hold the texts that come first in them.
-        if ((type == pugi::node_element || type == pugi::node_pcdata || type == pugi::node_cdata ||
-             type == pugi::node_comment) &&
-            std::strlen(node.value()) > kMaxTextLength)
-            return QStringLiteral("it holds a text longer than %1 MB").arg(kMaxTextLength >> 20);
-        if (node.first_child()) {
-            if (++depth > kMaxDepth)
-                return QStringLiteral("its elements are nested more than %1 levels deep")
-                    .arg(kMaxDepth);
-            node = node.first_child();
-            continue;
-        }
-        while (node != root && !node.next_sibling()) {
-            node = node.parent();
-            --depth;
-        }
-        if (node == root)
-            break;
-        node = node.next_sibling();
+QString TextTooLong() {
+    return QStringLiteral("it holds a text longer than %1 MB").arg(kMaxTextLength >> 20);
+}
+
+bool HoldsTooLongText(const pugi::xml_node& node) {
+    const pugi::xml_node_type type = node.type();
+    // Elements hold the texts that come first in them.
+    return (type == pugi::node_element || type == pugi::node_pcdata || type == pugi::node_cdata ||
+            type == pugi::node_comment) &&
+           std::strlen(node.value()) > kMaxTextLength;
+}
+
+// Whether no text of the tree can be longer than the limit, told from the
+// buffer the parser filled in place: every text ends with a zero byte
+// there, so none is longer than the longest run of bytes without one. A
+// run as long as the limit holds a whole aligned block of half the limit;
+// when every such block holds a zero byte, every text is short enough.
+// That takes a few short searches instead of a walk over all texts.
+// False says only that the texts must be measured one by one.
+bool TextsShortEnough(const pugi::xml_document& tree, const char* buffer, size_t size) {
+    // A file in another encoding was converted into a buffer of the
+    // parser's own, and `buffer` is gone.
+    const char* const name = tree.document_element().name();
+    if (std::less<const char*>()(name, buffer) || !std::less<const char*>()(name, buffer + size))
+        return false;
+    constexpr size_t kBlock = kMaxTextLength / 2;
+    for (size_t start = 0; start + kBlock <= size; start += kBlock)
+        if (!std::memchr(buffer + start, 0, kBlock))
+            return false;
+    return true;
+}
+
+// Finds the first node, in document order, that goes beyond a limit:
+// nested too deep, or (when asked to measure them) a text too long.
+class TLimitWalker final : public pugi::xml_tree_walker {
+public:
+    explicit TLimitWalker(bool measureTexts) : measureTexts_(measureTexts) {}
+
+    bool for_each(pugi::xml_node& node) override {
+        // The root element's children are at depth 0 here.
+        if (depth() >= kMaxDepth)
+            problem =
+                QStringLiteral("its elements are nested more than %1 levels deep").arg(kMaxDepth);
+        else if (measureTexts_ && HoldsTooLongText(node))
+            problem = TextTooLong();
+        return problem.isEmpty();
     }
-    return {};
+
+    QString problem;
+
+private:
+    bool measureTexts_;
+};
+
+// Checks what the parser accepts but the program must not: nesting and
+// texts beyond the limits. The parser's own walk visits the nodes far
+// faster than one through its public steps.
+QString CheckLimits(pugi::xml_node root, bool textsShortEnough) {
+    if (!textsShortEnough && HoldsTooLongText(root))
+        return TextTooLong();
+    TLimitWalker walker(!textsShortEnough);
+    root.traverse(walker);
+    return walker.problem;
 }
 
 // The parser is lenient where XML is not; the file must also have exactly
 // one root element and no entity definitions, which could expand without
 // bound in other readers and are never written by the program.
-QString CheckDocumentLevel(const pugi::xml_document& tree, const std::string& rootName) {
+QString CheckDocumentLevel(const pugi::xml_document& tree, const std::string& rootName,
+                           bool textsShortEnough) {
     int elements = 0;
     for (const pugi::xml_node child : tree.children()) {
         if (child.type() == pugi::node_element)
@@ -149,7 +185,7 @@ QString CheckDocumentLevel(const pugi::xml_document& tree, const std::string& ro
     if (rootName != root.name())
         return QStringLiteral("its root element is <%1> instead of <%2>")
             .arg(QString::fromUtf8(root.name()), QString::fromStdString(rootName));
-    return CheckLimits(root);
+    return CheckLimits(root, textsShortEnough);
 }
 
 } // namespace
@@ -209,7 +245,8 @@ void TXMLDocument::LoadFromOwnedBuffer(void* buffer, size_t size, const QString&
                       .arg(QString::fromUtf8(result.description()))
                       .arg(result.offset);
     else
-        problem = CheckDocumentLevel(*tree, rootName_);
+        problem = CheckDocumentLevel(
+            *tree, rootName_, TextsShortEnough(*tree, static_cast<const char*>(buffer), size));
     if (!problem.isEmpty())
         throw TError(QStringLiteral("Cannot load \"%1\": %2.").arg(sourceName, problem));
     Adopt(std::move(tree));

@@ -80,16 +80,44 @@ TEST(DocumentFile, EveryLineBreakIsWrittenAsCrLf) {
     EXPECT_EQ(reloaded.ToDoData().TaskData().ToDo(0).Description(), "a\nb\nc\nd\n\ne");
 }
 
+namespace {
+
+// A task file whose elements are nested `depth` levels below the root.
+QByteArray Nested(int depth) {
+    return QByteArray("<ToDoData>") + QByteArray("<a>").repeated(depth) +
+           QByteArray("</a>").repeated(depth) + "</ToDoData>";
+}
+
+// A task file with one subject of `length` bytes.
+QByteArray Text(int length) {
+    return "<ToDoData><TaskData><ToDo><Subject>" + QByteArray(length, 'x') +
+           "</Subject></ToDo></TaskData></ToDoData>";
+}
+
+} // namespace
+
+TEST(DocumentFile, FilesAtTheLimitsLoad) {
+    TTestFolder folder;
+    for (const QByteArray& bytes : {Nested(256), Text(16 << 20)}) {
+        TToDoDocument document;
+        EXPECT_NO_THROW(document.LoadFromFile(folder.Write("Tasks.xml", bytes)));
+    }
+}
+
 TEST(DocumentFile, BadFilesFailToLoadWithAMessageAndLeaveTheDocumentAsItWas) {
     struct Case {
         const char* name;
         QByteArray bytes;
         const char* reason;
     };
-    const QByteArray nested = QByteArray("<ToDoData>") + QByteArray("<a>").repeated(100000) +
-                              QByteArray("</a>").repeated(100000) + "</ToDoData>";
+    const QByteArray nested = Nested(100000);
     const QByteArray longText =
         "<ToDoData><TaskData><ToDo><Subject>" + QByteArray(17 << 20, 'x') + "</Subject></ToDo></TaskData></ToDoData>";
+    // The parser converts the file into a buffer of its own; the text
+    // grows there, to one byte past the limit.
+    const QByteArray growsPastTheLimit =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><ToDoData><TaskData><ToDo><Subject>" +
+        QByteArray(8 << 20, '\xE4') + "x</Subject></ToDo></TaskData></ToDoData>";
     const QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE ToDoData [<!ENTITY a \"aaaaaaaaaa\">"
                               "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
                               "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><ToDoData>&c;</ToDoData>";
@@ -103,7 +131,12 @@ TEST(DocumentFile, BadFilesFailToLoadWithAMessageAndLeaveTheDocumentAsItWas) {
         {"two roots", "<ToDoData/><ToDoData/>", "more than one root"},
         {"entity definitions", laughs, "entities"},
         {"deeply nested", nested, "nested"},
+        {"one level too deep", Nested(257), "nested more than 256 levels deep"},
         {"very long text", longText, "longer than"},
+        {"a text one byte too long", Text((16 << 20) + 1), "longer than 16 MB"},
+        {"a text too long once converted", growsPastTheLimit, "longer than 16 MB"},
+        {"a long comment", "<ToDoData><!--" + QByteArray(17 << 20, '<') + "--></ToDoData>",
+         "longer than"},
     };
     TTestFolder folder;
     TToDoDocument document;

@@ -1,9 +1,11 @@
 #include "data/TaskFieldCache.h"
+
 #include "data/TaskOperations.h"
 #include "data/TaskSort.h"
 #include "util/Error.h"
 
 #include <QRandomGenerator>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,5 +121,60 @@ TEST(TaskFieldCache, AnUnknownSortKeyFailsOnlyWhenThereIsSomethingToSort) {
         FAIL() << "accepted";
     } catch (const TError& error) {
         EXPECT_EQ(error.message(), "Oops. This must not happen!");
+    }
+}
+
+// The list is kept for the next rebuild with the same choices; any change
+// of the document in between must show in that rebuild.
+TEST(TaskFieldCache, TheSameChoicesAfterAChangeShowTheChange) {
+    struct Case {
+        const char* name;
+        std::function<void(const TXMLTaskDataType&)> change;
+    };
+    const Case cases[] = {
+        {"a subject changed",
+         [](const TXMLTaskDataType& tasks) {
+             tasks.ToDo(0).SetSubject("zz");
+         }},
+        {"a task moved to the other tab",
+         [](const TXMLTaskDataType& tasks) {
+             tasks.ToDo(1).SetTab(1);
+         }},
+        {"a task moved in from the other tab",
+         [](const TXMLTaskDataType& tasks) {
+             tasks.ToDo(3).SetTab(0);
+         }},
+        {"a task added",
+         [](const TXMLTaskDataType& tasks) {
+             const TXMLToDoType added = tasks.Add();
+             added.SetTab(0);
+             added.SetSubject("a");
+         }},
+        {"a task removed",
+         [](const TXMLTaskDataType& tasks) {
+             tasks.Delete(2);
+         }},
+    };
+    const char* const text = "<ToDoData><TaskData>"
+                             "<ToDo><Tab>0</Tab><Subject>b</Subject></ToDo>"
+                             "<ToDo><Tab>0</Tab><Subject>c</Subject></ToDo>"
+                             "<ToDo><Tab>0</Tab><Subject>d</Subject></ToDo>"
+                             "<ToDo><Tab>1</Tab><Subject>e</Subject></ToDo>"
+                             "</TaskData></ToDoData>";
+    for (const Case& c : cases) {
+        TToDoDocument direct;
+        TToDoDocument cached;
+        direct.LoadFromText(text);
+        cached.LoadFromText(text);
+        TTaskFieldCache fields(cached);
+        fields.VisibleTasks(0, "All", TaskSortKey::Subject, false);
+        c.change(direct.ToDoData().TaskData());
+        c.change(cached.ToDoData().TaskData());
+        const TOutcome expected = Direct(direct, 0, "All", TaskSortKey::Subject, false);
+        const std::vector<TXMLToDoType> got =
+            fields.VisibleTasks(0, "All", TaskSortKey::Subject, false);
+        ASSERT_EQ(got.size(), expected.tasks.size()) << c.name;
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_EQ(got[i].Subject(), expected.tasks[i].Subject()) << c.name << ", row " << i;
     }
 }

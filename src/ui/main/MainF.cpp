@@ -328,11 +328,13 @@ void TMainForm::FormCreate() {
         processWide_.scheduler.AddScheduledTask(1000, true, this, &TMainForm::CheckReminders);
     });
     // From here on, selecting a tab rebuilds the list: the start tab has
-    // been chosen, and the sort choice that follows builds the list anyway.
+    // been chosen, and the sort choice that follows builds the list anyway,
+    // with the category chosen before it: the very list the first showing
+    // of the window asks for again.
     connect(tabStrip_, &TTabStrip::tabClicked, taskList_, &TTaskList::RefreshTaskList,
             Qt::UniqueConnection);
-    RunGuarded([&] { taskList_->SelectSort(files.Settings().LastTaskSort()); });
     RunGuarded([&] { taskList_->SetCategoryCaption(files.Settings().LastTaskCategory()); });
+    RunGuarded([&] { taskList_->SelectSort(files.Settings().LastTaskSort()); });
     RunGuarded([&] { services_.Placement().RestorePlacement(kProductKey, this); });
     RunGuarded([&] { ApplySettings(); });
     RunGuarded([&] { SetQuickActionsVisible(files.Settings().IWantToVisible()); });

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QSettings>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -184,6 +185,44 @@ TEST_F(TaskListWindow, SortChoicesFollowTheHeaderAndTheMenus) {
     EXPECT_EQ(Subjects(), (QStringList{"c", "b", "a"})) << "the sort menu always sorts descending";
     EXPECT_TRUE(form->Actions()->SortBy2Items[0]->isChecked());
     EXPECT_EQ(list->SortCaption(), "Subject");
+}
+
+// The list reads the fields of a tab's tasks only once it shows the tab:
+// a tab shown for the first time, and a column first sorted by there, must
+// come in the same order as one read from the start.
+TEST_F(TaskListWindow, ATabShownForTheFirstTimeComesInTheChosenOrder) {
+    Make({{"d", 1, 0, "", kToday + 2},
+          {"b", 0, 2, "", kToday + 1},
+          {"e", 1, 2, "", kToday + 3},
+          {"a", 0, 0, "", kToday + 5},
+          {"f", 1, 1, "", kToday + 1},
+          {"c", 0, 1, "", -1}});
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QStringList shown;
+    };
+    const Step steps[] = {
+        {"the start", [] {}, {"a", "b", "c"}},
+        {"by priority",
+         [&] { list->TheToDoListHeaderClick(TTaskListModel::PriorityColumn); },
+         {"b", "c", "a"}},
+        {"the other tab, first shown", [&] { form->TabStrip()->SelectTab(1); }, {"e", "f", "d"}},
+        {"by due date there",
+         [&] { list->TheToDoListHeaderClick(TTaskListModel::DueDateColumn); },
+         {"f", "d", "e"}},
+        {"back on the first tab", [&] { form->TabStrip()->SelectTab(0); }, {"c", "b", "a"}},
+        {"a subject changed there",
+         [&] {
+             list->VisibleTasks()[0].SetSubject("0");
+             list->TheToDoListHeaderClick(TTaskListModel::SubjectColumn);
+         },
+         {"0", "a", "b"}},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(Subjects(), step.shown) << step.what;
+    }
 }
 
 TEST_F(TaskListWindow, NarrowListsShortenTheHeadersAndDropPriorityTexts) {
