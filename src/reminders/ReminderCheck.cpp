@@ -87,7 +87,7 @@ void TReminderCheck::CallAgainWhileAnswering(double now) {
     }
     const std::vector<TReminderIndex::TArmed> dueBalloons =
         index_.DueAt(now, TReminderIndex::Which::BalloonsOnly);
-    if (dueBalloons.empty() || !balloons_.CanShow())
+    if (dueBalloons.empty())
         return;
     // A task listed in the window stays there, whatever the tray can do now.
     std::unordered_set<size_t> inWindow;
@@ -98,7 +98,11 @@ void TReminderCheck::CallAgainWhileAnswering(double now) {
         if (!inWindow.contains(listed.task.Element().hash_value()) &&
             !hold_.Holds(listed.task, listed.time))
             balloons.push_back(listed.task);
-    FireBalloons(balloons);
+    // The desktop is asked only when a balloon could go out: the list may
+    // hold balloon reminders the tray could not show at the start, and
+    // every second it stays open would ask again for nothing.
+    if (!balloons.empty() && balloons_.CanShow())
+        FireBalloons(balloons);
 }
 
 void TReminderCheck::FireBalloons(const std::vector<TXMLToDoType>& tasks) {

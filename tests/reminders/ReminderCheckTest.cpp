@@ -8,6 +8,7 @@
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -387,6 +388,34 @@ TEST_F(ReminderCheck, WithoutATrayBalloonRemindersCountWithTheWindowsOnes) {
     check().CheckReminders();
     EXPECT_EQ(together, QStringList{"list"});
     EXPECT_EQ(fired, (QStringList{"a", "b", "c", "d"}));
+}
+
+// Balloon reminders the tray could not show at the start wait in the list;
+// while it stays open, the checks of each second do not ask the tray again
+// for them.
+TEST_F(ReminderCheck, BalloonRemindersListedInTheWindowAskNothingOfTheTrayWhileItIsOpen) {
+    balloons.available = false;
+    Load({Task("a", Armed(kNow.addSecs(-1), "1", true)),
+          Task("b", Armed(kNow.addSecs(-1), "1", true)),
+          Task("c", Armed(kNow.addSecs(-1), "1", true)),
+          Task("d", Armed(kNow.addSecs(-1), "1", true))});
+    int askedWhileOpen = -1;
+    bool open = false;
+    QObject::connect(&check(), &TReminderCheck::dueTogether,
+                     [&](const std::vector<TXMLToDoType>&, TReminderRoute) {
+                         if (std::exchange(open, true))
+                             return; // called again from inside
+                         const int before = balloons.asked;
+                         balloons.available = true; // the tray comes meanwhile
+                         for (int second = 0; second < 5; ++second) {
+                             clock.Advance(1000);
+                             check().CheckReminders();
+                         }
+                         askedWhileOpen = balloons.asked - before;
+                     });
+    check().CheckReminders();
+    EXPECT_EQ(together.first(), "list");
+    EXPECT_EQ(askedWhileOpen, 0);
 }
 
 // While the list is open (a nested check inside its listener), the listed
