@@ -468,14 +468,20 @@ public:
         QLoggingCategory::setFilterRules({});
         lines_ = nullptr;
     }
-    // The request counts of tab `tab`, one a run.
-    QList<int> RequestsOf(int tab) const {
+    // The request counts of tab `tab`, one a run; only the runs that
+    // watched a calendar when `watchedOnly`.
+    QList<int> RequestsOf(int tab, bool watchedOnly = false) const {
         const QRegularExpression outcome(
             QStringLiteral("^tab %1 synced: .* (\\d+) requests").arg(tab));
         QList<int> counts;
-        for (const QString& line : lines)
-            if (const QRegularExpressionMatch match = outcome.match(line); match.hasMatch())
+        bool watching = false;
+        for (const QString& line : lines) {
+            if (line.startsWith(QStringLiteral("run begins")))
+                watching = line.contains(QStringLiteral("(watching "));
+            else if (const QRegularExpressionMatch match = outcome.match(line);
+                     match.hasMatch() && (watching || !watchedOnly))
                 counts << match.captured(1).toInt();
+        }
         return counts;
     }
     int RunsStarted() const {
@@ -513,8 +519,10 @@ TEST_F(SyncServiceWithRadicale, AWatchedCalendarIsAskedEachIntervalForOneRequest
                      QStringLiteral("Call the dentist")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return TaskCount() == 2; }, 10000))
         << "the news comes without Sync Now";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return trace.RequestsOf(0).size() >= 3; }, 10000));
-    const QList<int> watched = trace.RequestsOf(0);
+    // The run that brought the task, and then runs that find nothing new
+    // (a run of the changes here may come between them).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trace.RequestsOf(0, true).size() >= 3; }, 10000));
+    const QList<int> watched = trace.RequestsOf(0, true);
     EXPECT_EQ(watched.last(), 1) << "nothing changed: one request";
     const QList<int> other = trace.RequestsOf(1);
     EXPECT_FALSE(other.isEmpty()) << "its tab goes with each run";
