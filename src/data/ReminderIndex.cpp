@@ -12,11 +12,14 @@ TReminderIndex::~TReminderIndex() {
     document_.RemoveListener(this);
 }
 
-std::vector<TReminderIndex::TArmed> TReminderIndex::DueAt(double now, Which which) {
+std::vector<TReminderIndex::TArmed>
+TReminderIndex::DueAt(double now, Which which,
+                      const std::function<bool(pugi::xml_node)>& leaveOut) {
     Update();
     std::unordered_set<Node> due;
     for (auto it = byTime_.begin(); it != byTime_.end() && it->first <= now; ++it)
-        if (which == Which::All || armed_.at(it->second).balloon)
+        if ((which == Which::All || armed_.at(it->second).balloon) &&
+            !(leaveOut && leaveOut(pugi::xml_node(it->second))))
             due.insert(it->second);
     std::vector<TArmed> result;
     result.reserve(due.size());

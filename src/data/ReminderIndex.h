@@ -2,6 +2,7 @@
 
 #include "data/ToDoU.h"
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -32,8 +33,11 @@ public:
     };
 
     enum class Which { All, BalloonsOnly };
-    // The armed reminders whose time is `now` or earlier, in task order.
-    std::vector<TArmed> DueAt(double now, Which which = Which::All);
+    // The armed reminders whose time is `now` or earlier, in task order,
+    // but for the tasks `leaveOut` names: they cost nothing of the ordering,
+    // which walks the whole list.
+    std::vector<TArmed> DueAt(double now, Which which = Which::All,
+                              const std::function<bool(pugi::xml_node)>& leaveOut = {});
     // The task's reminder when it is armed and its time is `now` or
     // earlier; none otherwise, and for an element no longer in the list.
     std::optional<TArmed> DueTask(pugi::xml_node task, double now);

@@ -85,18 +85,16 @@ void TReminderCheck::CallAgainWhileAnswering(double now) {
     } else if (!stillDue.empty()) {
         emit due(stillDue.front(), TReminderRoute::Window);
     }
-    const std::vector<TReminderIndex::TArmed> dueBalloons =
-        index_.DueAt(now, TReminderIndex::Which::BalloonsOnly);
-    if (dueBalloons.empty())
-        return;
     // A task listed in the window stays there, whatever the tray can do now.
     std::unordered_set<size_t> inWindow;
     for (const TXMLToDoType& task : answering)
         inWindow.insert(task.Element().hash_value());
+    const std::vector<TReminderIndex::TArmed> dueBalloons =
+        index_.DueAt(now, TReminderIndex::Which::BalloonsOnly,
+                     [&](pugi::xml_node task) { return inWindow.contains(task.hash_value()); });
     std::vector<TXMLToDoType> balloons;
     for (const TReminderIndex::TArmed& listed : dueBalloons)
-        if (!inWindow.contains(listed.task.Element().hash_value()) &&
-            !hold_.Holds(listed.task, listed.time))
+        if (!hold_.Holds(listed.task, listed.time))
             balloons.push_back(listed.task);
     // The desktop is asked only when a balloon could go out: the list may
     // hold balloon reminders the tray could not show at the start, and

@@ -149,13 +149,16 @@ void TMissedRemindersForm::ShowMissed(const std::vector<TXMLToDoType>& tasks) {
 }
 
 void TMissedRemindersForm::PlayReminderSound(const std::vector<TXMLToDoType>& tasks) {
-    for (const TXMLToDoType& task : tasks) {
-        const QString path = TReminderForm::SoundOf(task);
-        if (!path.isEmpty()) {
-            sound_.PlaySoundFile(path);
-            return;
+    if (!isVisible()) {
+        listSound_.clear();
+        for (const TXMLToDoType& task : tasks) {
+            listSound_ = TReminderForm::SoundOf(task);
+            if (!listSound_.isEmpty())
+                break;
         }
     }
+    if (!listSound_.isEmpty())
+        sound_.PlaySoundFile(listSound_);
 }
 
 void TMissedRemindersForm::ForgetTask(const TXMLToDoType& task) {

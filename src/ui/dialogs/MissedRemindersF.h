@@ -31,6 +31,7 @@ public:
     // is open already, only brings it forward.
     void ShowMissed(const std::vector<TXMLToDoType>& tasks);
     // Plays the sound of the first task that has one: one sound for all.
+    // While the list is open, the sound it opened with.
     void PlayReminderSound(const std::vector<TXMLToDoType>& tasks);
     // The task is about to leave the document: its row goes.
     void ForgetTask(const TXMLToDoType& task);
@@ -62,6 +63,9 @@ private:
     double Now() const;
 
     TSoundPlayer& sound_;
+    // The sound of the list on screen, found when it opened: the checks of
+    // each second call again without looking through every listed task.
+    QString listSound_;
     const TClock& clock_;
     TMissedReminderList rows_;
 
