@@ -3,6 +3,7 @@
 #include "data/DataFiles.h"
 #include "data/TaskOperations.h"
 #include "sync/DavItemJobs.h"
+#include "sync/DavUidQueryJob.h"
 #include "sync/SyncLog.h"
 #include "sync/TaskElement.h"
 #include "sync/TaskSync.h"
@@ -72,6 +73,7 @@ void TCalendarSync::Start(TRemovalConsent consent) {
     creations_.clear();
     edits_.clear();
     conflicts_.clear();
+    refusals_.clear();
     restore_.clear();
     vanished_.clear();
     toFetch_.clear();
@@ -208,6 +210,42 @@ void TCalendarSync::HoldOrRestoreDeletions() {
 }
 
 void TCalendarSync::SendDeletions() {
+    // An object stored without an ETag has no version to be removed by: it
+    // is fetched first, and removed only while it is the one agreed on.
+    QList<QString> unknown;
+    QList<QUrl> urls;
+    for (const QString& uid : std::as_const(deletions_)) {
+        const TSyncedItem& item = calendar_->items.at(uid);
+        if (item.etag.isEmpty()) {
+            unknown.append(uid);
+            urls.append(HrefUrl(settings_.calendar, item.href));
+        }
+    }
+    Fetch(urls, [this, unknown](const QList<TDavFetchedItem>& items) {
+        for (qsizetype i = 0; i < items.size(); ++i)
+            LearnVersion(unknown[i], items[i]);
+        DeleteAgreed();
+    });
+}
+
+void TCalendarSync::LearnVersion(const QString& uid, const TDavFetchedItem& fetched) {
+    if (fetched.status == 200) {
+        const TICalendarObject object =
+            TICalendarObject::Parse(fetched.data, fetched.url.toDisplayString());
+        TSyncedItem& item = calendar_->items.at(uid);
+        if (VTodoMapping::Read(object) == item.agreed) {
+            item.etag = fetched.etag;
+            return;
+        }
+        // Changed there: the edit wins, the task comes back.
+        qCDebug(SyncTrace).noquote() << "removed here, changed there:" << uid << "comes back";
+        restore_.append(fetched.url);
+    }
+    deletions_.removeOne(uid);
+    calendar_->items.erase(uid);
+}
+
+void TCalendarSync::DeleteAgreed() {
     qCDebug(SyncTrace) << "deletions:" << deletions_.size();
     std::deque<TJobFactory> jobs;
     for (const QString& uid : std::as_const(deletions_)) {
@@ -244,8 +282,10 @@ void TCalendarSync::SendCreations() {
                 VTodoMapping::NewObject(uid, values, clock_.Now().toUTC());
             auto* job = new TDavPutJob(transport_, ItemUrl(uid), object.Serialize(), {}, this);
             connect(job, &TDavJob::finished, this, [this, job, uid, values, object] {
-                if (job->Conflict())
+                if (job->UidMaybeTaken()) {
+                    refusals_.insert(uid, job->Error());
                     return conflicts_.append(uid);
+                }
                 if (job->Failed())
                     return Abort(job->Error());
                 Safely([&] {
@@ -268,24 +308,65 @@ void TCalendarSync::SendCreations() {
 
 void TCalendarSync::FetchEdits() {
     qCDebug(SyncTrace) << "edits:" << edits_.size()
-                       << "- new here but already there:" << conflicts_.size();
-    QList<QUrl> urls;
-    QList<QString> uids = edits_ + conflicts_;
-    for (const QString& uid : std::as_const(uids)) {
-        const auto known = calendar_->items.find(uid);
-        urls.append(known != calendar_->items.end()
-                        ? HrefUrl(settings_.calendar, known->second.href)
-                        : ItemUrl(uid));
-    }
-    Fetch(urls, [this, uids](const QList<TDavFetchedItem>& items) {
-        Sliced(
-            items.size(), [this, uids, items](qsizetype i) { Merge(uids[i], items[i]); },
-            [this] {
-                AnnounceChanges();
-                // A first sync has taken the server's changes already.
-                SendUploads([this] { firstSync_ ? Complete() : AskChanges(); });
-            });
+                       << "- new here but refused there:" << conflicts_.size();
+    FindByUid(conflicts_, [this](const QHash<QString, TDavFetchedItem>& found) {
+        QList<QUrl> urls;
+        QList<QString> uids = edits_;
+        for (const QString& uid : std::as_const(edits_)) {
+            const auto known = calendar_->items.find(uid);
+            urls.append(known != calendar_->items.end()
+                            ? HrefUrl(settings_.calendar, known->second.href)
+                            : ItemUrl(uid));
+        }
+        // A refused new task takes the object that holds its UID: the two
+        // merge, and the server never holds a second copy.
+        QList<TDavFetchedItem> adopted;
+        QList<QString> adoptedUids;
+        for (const QString& uid : std::as_const(conflicts_)) {
+            if (const auto object = found.constFind(uid); object != found.cend()) {
+                qCDebug(SyncTrace).noquote() << "new here," << uid << "is there at"
+                                             << object->url.path() << "- merged with it";
+                adopted.append(*object);
+                adoptedUids.append(uid);
+            } else if (refusals_.value(uid).status == 412) {
+                uids.append(uid); // changed at its own address meanwhile
+                urls.append(ItemUrl(uid));
+            } else {
+                return Abort(refusals_.value(uid));
+            }
+        }
+        Fetch(urls,
+              [this, uids = uids + adoptedUids, adopted](const QList<TDavFetchedItem>& items) {
+                  const QList<TDavFetchedItem> all = items + adopted;
+                  Sliced(
+                      all.size(), [this, uids, all](qsizetype i) { Merge(uids[i], all[i]); },
+                      [this] {
+                          AnnounceChanges();
+                          // A first sync has taken the server's changes already.
+                          SendUploads([this] { firstSync_ ? Complete() : AskChanges(); });
+                      });
+              });
     });
+}
+
+void TCalendarSync::FindByUid(const QList<QString>& uids,
+                              std::function<void(const QHash<QString, TDavFetchedItem>&)> then) {
+    auto found = std::make_shared<QHash<QString, TDavFetchedItem>>();
+    std::deque<TJobFactory> jobs;
+    for (const QString& uid : uids) {
+        jobs.push_back([this, uid, found]() -> TDavJob* {
+            auto* job = new TDavUidQueryJob(transport_, settings_.calendar, uid, this);
+            connect(job, &TDavJob::finished, this, [this, job, uid, found] {
+                if (job->Failed())
+                    return Abort(job->Error());
+                if (job->Found())
+                    found->insert(uid, *job->Found());
+            });
+            job->Start();
+            return job;
+        });
+    }
+    RunAll(std::move(jobs), [found, then] { then(*found); });
 }
 
 void TCalendarSync::AskChanges() {
@@ -528,10 +609,12 @@ void TCalendarSync::Fetch(const QList<QUrl>& urls,
 void TCalendarSync::Complete() {
     if (std::exchange(completed_, true))
         return;
-    // A run that held back removals takes the same changes again next time.
+    // A run that held back removals, or stopped before it took every
+    // change listed, takes the same changes again next time.
+    const bool advance = held_ == 0 && !aborted_;
     const bool moved =
-        held_ == 0 && (calendar_->syncToken != nextSyncToken_ || calendar_->ctag != nextCtag_);
-    if (held_ == 0) {
+        advance && (calendar_->syncToken != nextSyncToken_ || calendar_->ctag != nextCtag_);
+    if (advance) {
         calendar_->syncToken = nextSyncToken_;
         calendar_->ctag = nextCtag_;
     }

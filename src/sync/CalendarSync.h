@@ -122,8 +122,17 @@ private:
     // back as the user chose.
     void HoldOrRestoreDeletions();
     void SendDeletions();
+    // Takes the version of a task removed here whose object was stored
+    // without an ETag: the one agreed on is removed, one changed there
+    // comes back.
+    void LearnVersion(const QString& uid, const TDavFetchedItem& fetched);
+    void DeleteAgreed();
     void SendCreations();
     void FetchEdits();
+    // Looks for the objects with these UIDs wherever the calendar holds
+    // them; `then` gets the ones found.
+    void FindByUid(const QList<QString>& uids,
+                   std::function<void(const QHash<QString, TDavFetchedItem>&)> then);
     void AskChanges();
     void TakeChanges(const TDavChangesJob& changes);
     struct TListingSeen;
@@ -204,6 +213,7 @@ private:
     int tabSize_ = 0;
     QList<QString> deletions_, creations_, edits_;
     QList<QString> conflicts_; // stored as new, but the server had them
+    QHash<QString, TDavReply> refusals_; // why, by UID
     QList<QUrl> restore_;      // removed here, changed there
     QList<QString> vanished_;  // removed there, unchanged here
     QList<QUrl> toFetch_;

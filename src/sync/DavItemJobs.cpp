@@ -5,6 +5,8 @@
 namespace {
 constexpr int kPreconditionFailed = 412;
 constexpr int kNotFound = 404;
+constexpr int kBadRequest = 400;
+constexpr int kConflict = 409;
 } // namespace
 
 TDavPutJob::TDavPutJob(TDavTransport& transport, QUrl url, QByteArray object, QByteArray etag,
@@ -20,6 +22,14 @@ void TDavPutJob::Start() {
     else
         request.headers.append(qMakePair(QByteArray("If-Match"), etag_));
     Send(request, [this](const TDavReply& reply) {
+        const bool creation = etag_.isEmpty();
+        if (creation && !reply.Failed() &&
+            (reply.status == kBadRequest || reply.status == kConflict ||
+             reply.status == kPreconditionFailed)) {
+            qCDebug(SyncTrace).noquote() << "new object" << url_.path() << "refused with"
+                                         << reply.status << "- its UID may be there already";
+            uidMaybeTaken_ = true;
+        }
         if (reply.status == kPreconditionFailed) {
             qCDebug(SyncTrace).noquote() << "conflict: PUT" << url_.path()
                                          << "met 412, changed there meanwhile: fetched and merged";
@@ -29,6 +39,10 @@ void TDavPutJob::Start() {
         if (!reply.Succeeded())
             return FailWithStatus(reply, QStringLiteral("Storing %1").arg(url_.path()));
         newEtag_ = reply.etag;
+        if (newEtag_.isEmpty())
+            qCDebug(SyncTrace).noquote()
+                << "PUT" << url_.path()
+                << "answered without an ETag: learned from the server later";
         Succeed();
     });
 }

@@ -18,7 +18,11 @@ public:
 
     const QUrl& Url() const { return url_; }
     bool Conflict() const { return conflict_; }
-    // The new version's ETag; empty when the server did not say.
+    // A new object refused as servers refuse one whose UID they hold at
+    // another address (400, 409 or 412): look for it there.
+    bool UidMaybeTaken() const { return uidMaybeTaken_; }
+    // The new version's ETag; empty when the server did not say, as servers
+    // that rewrote the object do: then what it holds is not what was sent.
     const QByteArray& ETag() const { return newEtag_; }
 
 private:
@@ -27,6 +31,7 @@ private:
     QByteArray etag_;
     QByteArray newEtag_;
     bool conflict_ = false;
+    bool uidMaybeTaken_ = false;
 };
 
 // Removes one calendar object, only the version that was agreed on

@@ -39,7 +39,10 @@ constexpr int kTooManyRequests = 429;
 // Beyond any pause of the sync; keeps the milliseconds far from overflow.
 constexpr qint64 kLongestRetryAfterSeconds = 24 * 60 * 60;
 
-QString NetworkMessage(const QUrl& url, QNetworkReply* reply) {
+QString NetworkMessage(const QUrl& url, QNetworkReply* reply, bool answering) {
+    if (answering)
+        return QStringLiteral("The connection to the server %1 broke off during its answer: %2")
+            .arg(url.host(), reply->errorString());
     return QStringLiteral("The server %1 could not be reached: %2")
         .arg(url.host(), reply->errorString());
 }
@@ -173,13 +176,18 @@ void TDavTransport::Finish(QNetworkReply* reply, TDavReply& result, const TDone&
     if (result.failure == TDavFailure::None) {
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QNetworkReply::NetworkError error = reply->error();
-        if (result.status == 0 && error != QNetworkReply::NoError) {
+        // An answer cut off by a broken or silent connection is no answer,
+        // whatever status its head carried.
+        const bool connectionFailed = error >= QNetworkReply::ConnectionRefusedError &&
+                                      error <= QNetworkReply::UnknownNetworkError;
+        if ((result.status == 0 && error != QNetworkReply::NoError) || connectionFailed) {
             const bool timedOut = error == QNetworkReply::OperationCanceledError ||
                                   error == QNetworkReply::TimeoutError;
             result.failure = timedOut ? TDavFailure::Timeout : TDavFailure::Network;
             result.message = timedOut ? QStringLiteral("The server %1 did not answer in time.")
                                             .arg(reply->url().host())
-                                      : NetworkMessage(reply->url(), reply);
+                                      : NetworkMessage(reply->url(), reply, result.status != 0);
+            result.status = 0;
         } else {
             result.body = reply->readAll();
             bytesReceived_ += result.body.size();
