@@ -42,7 +42,10 @@ public:
     TXMLDocument& operator=(const TXMLDocument&) = delete;
 
     // Both raise TError with a message naming the file and the reason. On
-    // failure the document keeps what it held before.
+    // failure the document keeps what it held before. The text that comes
+    // first in an element is kept in the element's own node (pugixml's
+    // parse_embed_pcdata), a third less memory than a node per text;
+    // TextContent (XmlBinding.h) reads an element's text in either form.
     void LoadFromFile(const QString& path);
     void LoadFromText(std::string_view text, const QString& sourceName = QStringLiteral("text"));
 
