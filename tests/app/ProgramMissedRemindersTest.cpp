@@ -71,6 +71,12 @@ protected:
                            [&](QWidget* modal) {
                                EXPECT_EQ(modal, &List());
                                EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+                               // Keys go where the focus is: wait until it
+                               // is in the list, also on a busy machine.
+                               EXPECT_TRUE(QTest::qWaitFor([modal] {
+                                   const QWidget* focus = QApplication::focusWidget();
+                                   return focus && focus->window() == modal;
+                               }));
                                answer();
                            });
     }
