@@ -1,16 +1,10 @@
 #include "ui/dialogs/SyncPage.h"
 
-#include "data/DataFiles.h"
-#include "data/TabOperations.h"
-#include "data/ValueForms.h"
-#include "sync/DavTransport.h"
-#include "sync/SyncStatus.h"
 #include "ui/common/MessageBoxes.h"
 #include "widgets/AccessibleNames.h"
 #include "widgets/ObjectNames.h"
 #include "widgets/PlainLabel.h"
 
-#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -18,41 +12,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
 constexpr int kMaxIntervalMinutes = 24 * 60;
-
-// What the files hold, read without adding the elements they lack, as the
-// binding classes' reads would: options opened and cancelled leave the
-// documents as they were.
-QString PresentValue(pugi::xml_node parent, const char* name) {
-    return PresentString(parent, name).value_or(QString());
-}
-
-struct TStoredAccount {
-    QString server;
-    QString user;
-    QString certificate;
-    int interval = TXMLSyncType::kDefaultInterval;
-    bool intervalStored = false; // as a positive number
-    bool plainHttpAccepted = false;
-};
-
-TStoredAccount StoredAccount(TDataFiles& files) {
-    const pugi::xml_node sync = files.Settings().Element().child(TXMLSyncType::kElementName);
-    TStoredAccount stored{PresentValue(sync, "Server"), PresentValue(sync, "User"),
-                          PresentValue(sync, "Certificate")};
-    int minutes = 0;
-    if (ValueForms::TryParseInteger(PresentValue(sync, "Interval").toStdString(), minutes) &&
-        minutes > 0) {
-        stored.interval = minutes;
-        stored.intervalStored = true;
-    }
-    stored.plainHttpAccepted = PresentValue(sync, "PlainHttp") == QLatin1String("1");
-    return stored;
-}
 
 // A fingerprint in groups of four, so that a label can wrap it.
 QString GroupedFingerprint(const QByteArray& hex) {
@@ -76,23 +39,15 @@ QLabel* WrappedLabel(const char* name) {
 } // namespace
 
 TSyncPage::TSyncPage(TDataFiles& files, TSecretStore& secrets, QWidget* parent)
-    : QWidget(parent), files_(files), secrets_(secrets) {
+    : QWidget(parent), settings_(files, secrets) {
     setObjectName(QStringLiteral("SyncPage"));
     CreateControls();
-    connect(&secrets_, &TSecretStore::passwordRead, this, &TSyncPage::PasswordRead);
-    connect(&secrets_, &TSecretStore::passwordWritten, this, &TSyncPage::PasswordWritten);
+    ConnectParts();
+    EndWork();
 }
 
 TSyncPage::~TSyncPage() {
     StopWork();
-}
-
-QString TSyncPage::StoredCalendar(const TXMLATabType& tab) {
-    return PresentValue(tab.Element(), "Calendar");
-}
-
-QString TSyncPage::StoredCalendarName(const TXMLATabType& tab) {
-    return PresentValue(tab.Element(), "CalendarName");
 }
 
 void TSyncPage::CreateControls() {
@@ -141,12 +96,6 @@ void TSyncPage::CreateControls() {
     buttons->addStretch();
     buttons->addWidget(remove_);
     layout->addLayout(buttons);
-    connect(find_, &QPushButton::clicked, this, &TSyncPage::FindCalendars);
-    connect(stop_, &QPushButton::clicked, this, [this] {
-        StopWork();
-        ShowMessage(QStringLiteral("Stopped."));
-    });
-    connect(remove_, &QPushButton::clicked, this, &TSyncPage::RemoveAccount);
 
     message_ = WrappedLabel("SyncMessageLabel");
     lastSync_ = WrappedLabel("LastSyncLabel");
@@ -154,7 +103,6 @@ void TSyncPage::CreateControls() {
     trust_ = Named(new QPushButton(kTrust), "TrustCertificateButton");
     trust_->setAutoDefault(false);
     trust_->hide();
-    connect(trust_, &QPushButton::clicked, this, &TSyncPage::TrustCertificate);
     auto* trustRow = new QHBoxLayout;
     trustRow->addWidget(trust_);
     trustRow->addStretch();
@@ -162,8 +110,18 @@ void TSyncPage::CreateControls() {
         layout->addWidget(label);
     layout->addLayout(trustRow);
 
-    layout->addWidget(CreateTabList(), 1);
+    tabList_ = new TSyncTabList;
+    layout->addWidget(tabList_, 1);
+}
 
+void TSyncPage::ConnectParts() {
+    connect(find_, &QPushButton::clicked, this, &TSyncPage::FindCalendars);
+    connect(stop_, &QPushButton::clicked, this, [this] {
+        StopWork();
+        ShowMessage(QStringLiteral("Stopped."));
+    });
+    connect(remove_, &QPushButton::clicked, this, &TSyncPage::RemoveAccount);
+    connect(trust_, &QPushButton::clicked, this, &TSyncPage::TrustCertificate);
     connect(server_, &QLineEdit::textEdited, this, [this] {
         // Consent and trust were given for the address as it was.
         pinned_.clear();
@@ -172,85 +130,76 @@ void TSyncPage::CreateControls() {
         AccountEdited();
     });
     connect(user_, &QLineEdit::textEdited, this, &TSyncPage::AccountEdited);
-    EndWork();
+
+    connect(&settings_, &TSyncAccountSettings::passwordRead, this, &TSyncPage::PasswordRead);
+    // The dialog has closed by then: a password that could not be kept
+    // must not go unnoticed.
+    connect(&settings_, &TSyncAccountSettings::passwordNotKept, this, &ShowError);
+    connect(&finder_, &TCalendarFinder::calendarsFound, this, &TSyncPage::CalendarsFound);
+    connect(&finder_, &TCalendarFinder::calendarMade, this, &TSyncPage::CalendarMade);
+    connect(&finder_, &TCalendarFinder::certificateUntrusted, this,
+            [this](const QByteArray& fingerprint) {
+                EndWork();
+                OfferCertificate(fingerprint);
+            });
+    connect(&finder_, &TCalendarFinder::failed, this, &TSyncPage::ConnectionFailed);
+    connect(tabList_, &TSyncTabList::newCalendarChosen, this, &TSyncPage::MakeCalendar);
+    connect(tabList_, &TSyncTabList::choiceRefused, this, &TSyncPage::ShowMessage);
 }
 
 void TSyncPage::Load() {
     StopWork();
-    const TStoredAccount stored = StoredAccount(files_);
-    loadedServer_ = stored.server;
-    loadedUser_ = stored.user;
-    server_->setText(loadedServer_);
-    user_->setText(loadedUser_);
+    settings_.Load();
+    const TSyncAccount& stored = settings_.Account();
+    server_->setText(stored.server);
+    user_->setText(stored.user);
     password_->clear();
     interval_->setValue(stored.interval);
-    pinned_ = stored.certificate.toLatin1();
+    pinned_ = stored.certificate;
     plainHttpAccepted_ = stored.plainHttpAccepted;
-    // Asking the store would have it ask the user to unlock it whenever
-    // the options open; the first connection finds out.
-    passwordStored_ = !loadedServer_.isEmpty() && !loadedUser_.isEmpty();
     accountRemoved_ = false;
     // Each showing starts from the sync's own word.
     failureMended_ = false;
     ShowLastSync();
-    calendars_.clear();
-    home_ = QUrl();
-    transport_.reset();
-    noSecretStore_->setVisible(!secrets_.Available());
+    finder_.Forget();
+    noSecretStore_->setVisible(!settings_.SecretStoreAvailable());
     FitWrappedLabels();
     ShowMessage({});
     OfferCertificate({});
     ShowPasswordState();
-    RebuildTabRows();
+    tabList_->SetTabs(settings_.Tabs());
+    // The lists stand between finding the calendars and removing the account.
+    setTabOrder(stop_, trust_);
+    tabList_->OrderFocusBetween(trust_, remove_);
 }
 
-QString TSyncPage::ServerText() const {
-    QString text = server_->text().trimmed();
-    if (!text.isEmpty() && !text.contains(QLatin1String("://")))
-        text.prepend(QStringLiteral("https://"));
-    return text;
-}
-
-QUrl TSyncPage::ServerUrl(QString* problem) const {
-    const QString text = ServerText();
-    QString why;
-    const QUrl url(text, QUrl::StrictMode);
-    if (text.isEmpty())
-        why = QStringLiteral("Type the address of the server.");
-    else if (!url.isValid() || url.host().isEmpty())
-        why = QStringLiteral("\"%1\" is no server address.").arg(text);
-    else
-        why = TDavTransport(TDavAccount{url, {}, {}, {}, true}).RefusalOf(url);
-    if (problem)
-        *problem = why;
-    return url;
+TSyncAccount TSyncPage::TypedAccount() const {
+    return {TSyncAccountSettings::ServerAddress(server_->text()), user_->text().trimmed(),
+            interval_->value(), pinned_, plainHttpAccepted_};
 }
 
 void TSyncPage::FindCalendars() {
     if (Busy())
         return;
-    QString problem;
-    const QUrl url = ServerUrl(&problem);
-    if (!problem.isEmpty())
+    const TSyncAccount account = TypedAccount();
+    if (const QString problem = TCalendarFinder::AddressProblem(account.server); !problem.isEmpty())
         return ShowMessage(problem);
-    if (user_->text().trimmed().isEmpty())
+    if (account.user.isEmpty())
         return ShowMessage(QStringLiteral("Type your user name on the server."));
-    if (!MayConnectTo(url))
+    if (!MayConnectTo(QUrl(account.server, QUrl::StrictMode)))
         return;
     if (!password_->text().isEmpty())
         return Connect(password_->text());
-    if (!passwordStored_)
+    if (!settings_.PasswordStored())
         return ShowMessage(QStringLiteral("Type the password."));
-    readingPassword_ = true;
     SetBusy(QStringLiteral("Reading the password from the secret store..."));
-    secrets_.ReadPassword(LoadedAccount());
+    settings_.ReadPassword();
 }
 
 // Plain HTTP to another computer only after the user heard that the
 // password travels readable; https is never given up for it.
 bool TSyncPage::MayConnectTo(const QUrl& url) {
-    const TDavTransport probe(TDavAccount{url, {}, {}, {}, plainHttpAccepted_});
-    if (probe.RefusalOf(url).isEmpty())
+    if (plainHttpAccepted_ || !TCalendarFinder::NeedsPlainHttpConsent(url))
         return true;
     const TMessageBoxes::Answer answer = TMessageBoxes::Current().Show(
         QStringLiteral("Warning"), TMessageBoxes::Icon::Warning, TMessageBoxes::Buttons::YesNo,
@@ -266,14 +215,9 @@ bool TSyncPage::MayConnectTo(const QUrl& url) {
     return true;
 }
 
-void TSyncPage::PasswordRead(const TSecretStore::TAccount& account, const QString& password,
-                             const QString& error) {
-    if (!readingPassword_ || !(account == LoadedAccount()))
-        return;
-    readingPassword_ = false;
+void TSyncPage::PasswordRead(const QString& password, const QString& error) {
     EndWork();
     if (!error.isEmpty()) {
-        passwordStored_ = false;
         ShowPasswordState();
         return ShowMessage(error + QStringLiteral(" Type the password."));
     }
@@ -283,43 +227,27 @@ void TSyncPage::PasswordRead(const TSecretStore::TAccount& account, const QStrin
 void TSyncPage::Connect(const QString& password) {
     StopWork();
     TDavAccount account;
-    account.server = ServerUrl();
+    account.server = QUrl(TSyncAccountSettings::ServerAddress(server_->text()), QUrl::StrictMode);
     account.user = user_->text().trimmed();
     account.password = password;
     account.pinnedCertificate = pinned_;
     account.plainHttpAccepted = plainHttpAccepted_;
-    transport_ = std::make_unique<TDavTransport>(account);
-    auto* job = new TDavDiscoveryJob(*transport_, this);
-    job_ = job;
-    connect(job, &TDavJob::finished, this, &TSyncPage::DiscoveryFinished);
     OfferCertificate({});
     SetBusy(QStringLiteral("Connecting to %1...").arg(account.server.host()));
-    job->Start();
+    finder_.Find(account);
 }
 
-void TSyncPage::DiscoveryFinished() {
-    auto* job = qobject_cast<TDavDiscoveryJob*>(job_.data());
-    job_ = nullptr;
-    job->deleteLater();
+void TSyncPage::CalendarsFound() {
     EndWork();
-    if (job->Failed()) {
-        const TDavReply& error = job->Error();
-        if (error.status == 401)
-            return ShowMessage(QStringLiteral("The server refused the user name or the password."));
-        if (error.failure == TDavFailure::UntrustedCertificate)
-            return OfferCertificate(error.fingerprint);
-        return ShowMessage(error.message);
-    }
-    home_ = job->HomeSet();
-    TakeCalendars(job->Calendars());
+    tabList_->SetCalendars(finder_.Calendars(), finder_.CanMakeCalendars());
     // The account works now, whatever the last sync met.
     failureMended_ = true;
     runSinceMend_ = false;
     ShowLastSync();
     // Next comes choosing the tabs' calendars.
-    if (window()->focusWidget() == find_ && !rows_.empty())
-        rows_.front().choice->setFocus(Qt::OtherFocusReason);
-    const qsizetype found = calendars_.size();
+    if (window()->focusWidget() == find_)
+        tabList_->FocusFirstChoice();
+    const qsizetype found = finder_.Calendars().size();
     if (found == 0)
         ShowMessage(
             QStringLiteral("Connected. The server holds no task calendar yet: choose \"%1\" "
@@ -328,6 +256,26 @@ void TSyncPage::DiscoveryFinished() {
     else
         ShowMessage(found == 1 ? QStringLiteral("Connected. Found 1 task calendar.")
                                : QStringLiteral("Connected. Found %1 task calendars.").arg(found));
+}
+
+void TSyncPage::MakeCalendar(const QString& tabTitle) {
+    if (Busy() || !finder_.CanMakeCalendars())
+        return tabList_->NewCalendarNotMade();
+    SetBusy(QStringLiteral("Making the calendar \"%1\"...").arg(tabTitle));
+    finder_.MakeCalendar(tabTitle);
+}
+
+void TSyncPage::CalendarMade(const TDavCalendarInfo& calendar) {
+    EndWork();
+    tabList_->NewCalendarMade(calendar);
+    ShowMessage(
+        QStringLiteral("The calendar \"%1\" was made on the server.").arg(calendar.displayName));
+}
+
+void TSyncPage::ConnectionFailed(const QString& message) {
+    EndWork();
+    tabList_->NewCalendarNotMade();
+    ShowMessage(message);
 }
 
 void TSyncPage::TrustCertificate() {
@@ -349,14 +297,8 @@ void TSyncPage::RemoveAccount() {
     password_->clear();
     pinned_.clear();
     plainHttpAccepted_ = false;
-    calendars_.clear();
-    home_ = QUrl();
-    transport_.reset();
-    for (TTabRow& row : rows_) {
-        row.calendar.clear();
-        row.calendarName.clear();
-    }
-    FillAllChoices();
+    finder_.Forget();
+    tabList_->UnsyncAll();
     OfferCertificate({});
     ShowPasswordState();
     ShowMessage(QStringLiteral("The account goes with OK; every task stays."));
@@ -364,85 +306,26 @@ void TSyncPage::RemoveAccount() {
 
 void TSyncPage::AccountEdited() {
     StopWork();
-    calendars_.clear();
-    home_ = QUrl();
-    transport_.reset();
-    FillAllChoices();
+    finder_.Forget();
+    tabList_->SetCalendars({}, false);
     ShowPasswordState();
 }
 
 bool TSyncPage::Store() {
     StopWork();
-    const TStoredAccount stored = StoredAccount(files_);
-    const QString server = ServerText();
-    const QString user = user_->text().trimmed();
-    bool changed = false;
-    // Only what changed is written, so an untouched page adds nothing.
-    const auto store = [&](bool differs, const auto& write) {
-        if (!differs)
-            return;
-        write(files_.Settings().Sync());
-        changed = true;
-    };
-    store(server != stored.server, [&](const TXMLSyncType& sync) { sync.SetServer(server); });
-    store(user != stored.user, [&](const TXMLSyncType& sync) { sync.SetUser(user); });
-    const QString certificate = QString::fromLatin1(pinned_);
-    store(certificate != stored.certificate,
-          [&](const TXMLSyncType& sync) { sync.SetCertificate(certificate); });
-    // An account always has its interval as a number.
-    store(interval_->value() != stored.interval || (!server.isEmpty() && !stored.intervalStored),
-          [&](const TXMLSyncType& sync) { sync.SetInterval(interval_->value()); });
-    store(plainHttpAccepted_ != stored.plainHttpAccepted,
-          [&](const TXMLSyncType& sync) { sync.SetPlainHttpAccepted(plainHttpAccepted_); });
-
-    const TXMLTabsType tabs = files_.Tasks().ToDoData().Tabs();
-    for (int i = 0; i < tabs.Count() && size_t(i) < rows_.size(); ++i) {
-        const TXMLATabType tab = tabs.ATab(i);
-        const TTabRow& row = rows_[size_t(i)];
-        if (TabOperations::SyncTabWith(tab, row.calendar))
-            changed = true;
-        // The name only names the calendar here: the sync needs no new start.
-        if (StoredCalendarName(tab) != row.calendarName)
-            tab.SetCalendarName(row.calendarName);
-    }
-
-    const TSecretStore::TAccount account{server, user};
-    const bool accountMoved = !(account == LoadedAccount());
-    if (!password_->text().isEmpty() && !server.isEmpty()) {
-        writing_ = account;
-        secrets_.WritePassword(account, password_->text());
-        changed = true;
-    }
-    // The password of an account that is gone, or now named otherwise,
-    // does not stay behind in the store.
-    if (accountMoved && !loadedServer_.isEmpty())
-        secrets_.DeletePassword(LoadedAccount());
+    const bool changed = settings_.Store(TypedAccount(), tabList_->Tabs(), password_->text());
     password_->clear();
     return changed;
 }
 
-// The dialog has closed by then: a password that could not be kept must
-// not go unnoticed, or every sync would fail without the user knowing why.
-void TSyncPage::PasswordWritten(const TSecretStore::TAccount& account, const QString& error) {
-    if (!(account == writing_))
-        return;
-    writing_ = {};
-    if (!error.isEmpty())
-        ShowError(QStringLiteral("The password of %1 could not be kept in the secret store: %2")
-                      .arg(account.user, error));
-}
-
 void TSyncPage::Close() {
     StopWork();
-    transport_.reset();
-    home_ = QUrl();
+    finder_.Forget();
 }
 
 void TSyncPage::StopWork() {
-    if (job_)
-        delete job_.data();
-    job_ = nullptr;
-    readingPassword_ = false;
+    finder_.Stop();
+    settings_.StopReadingPassword();
     EndWork();
 }
 
@@ -490,15 +373,13 @@ void TSyncPage::SetBusy(const QString& message) {
     if (focusHere)
         stop_->setFocus(Qt::OtherFocusReason);
     find_->setEnabled(false);
-    for (const TTabRow& row : rows_)
-        row.choice->setEnabled(false);
+    tabList_->SetChoicesEnabled(false);
 }
 
 void TSyncPage::EndWork() {
     const bool busy = Busy();
     find_->setEnabled(!busy);
-    for (const TTabRow& row : rows_)
-        row.choice->setEnabled(!busy);
+    tabList_->SetChoicesEnabled(!busy);
     if (!busy && window()->focusWidget() == stop_) {
         QWidget* back =
             focusBeforeWork_ && focusBeforeWork_->isEnabled() && focusBeforeWork_->isVisible()
@@ -557,9 +438,11 @@ void TSyncPage::resizeEvent(QResizeEvent* event) {
 }
 
 void TSyncPage::ShowPasswordState() {
-    const bool kept = passwordStored_ && server_->text() == loadedServer_ &&
-                      user_->text() == loadedUser_ && !accountRemoved_;
-    password_->setPlaceholderText(
-        kept ? (secrets_.Available() ? kPasswordKept : QStringLiteral("Kept until Tasklume ends"))
-             : QString());
+    const TSyncAccount& loaded = settings_.Account();
+    const bool kept = settings_.PasswordStored() && server_->text() == loaded.server &&
+                      user_->text() == loaded.user && !accountRemoved_;
+    password_->setPlaceholderText(kept ? (settings_.SecretStoreAvailable()
+                                              ? kPasswordKept
+                                              : QStringLiteral("Kept until Tasklume ends"))
+                                       : QString());
 }
