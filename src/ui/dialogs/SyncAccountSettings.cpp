@@ -71,6 +71,11 @@ void TSyncAccountSettings::Load() {
     passwordStored_ = !loaded_.server.isEmpty() && !loaded_.user.isEmpty();
 }
 
+bool TSyncAccountSettings::PasswordStoredFor(const TSyncAccount& typed) const {
+    return passwordStored_ && ServerAddress(loaded_.server) == typed.server &&
+           loaded_.user.trimmed() == typed.user;
+}
+
 void TSyncAccountSettings::ReadPassword() {
     reading_ = true;
     secrets_.ReadPassword(LoadedAccount());

@@ -53,6 +53,10 @@ public:
     // The store itself is not asked, or it would ask the user to unlock it
     // whenever the options open.
     bool PasswordStored() const { return passwordStored_; }
+    // Whether the stored password is the one of `typed`: a server or user
+    // typed since the loading is another account, which must never be sent
+    // the loaded account's password.
+    bool PasswordStoredFor(const TSyncAccount& typed) const;
     // Reads the loaded account's password from the store; passwordRead
     // follows unless StopReadingPassword comes first.
     void ReadPassword();

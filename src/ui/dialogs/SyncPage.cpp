@@ -190,7 +190,7 @@ void TSyncPage::FindCalendars() {
         return;
     if (!password_->text().isEmpty())
         return Connect(password_->text());
-    if (!settings_.PasswordStored())
+    if (!settings_.PasswordStoredFor(account))
         return ShowMessage(QStringLiteral("Type the password."));
     SetBusy(QStringLiteral("Reading the password from the secret store..."));
     settings_.ReadPassword();

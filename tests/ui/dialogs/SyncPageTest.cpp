@@ -384,6 +384,19 @@ TEST_F(SyncPage, APasswordIsKeptOnlyInTheSecretStoreAndReadFromItToConnect) {
     QTest::qWait(20);
     EXPECT_EQ(written.size(), 0) << "nothing new typed, nothing written";
 
+    // The stored password is never sent to another server or user typed
+    // since: a mistyped address must not receive it.
+    for (const auto& [field, text] :
+         {std::pair{"SyncServerEdit", "http://127.0.0.1:9/"}, std::pair{"SyncUserEdit", "other"}}) {
+        Show();
+        Type(field, text);
+        QSignalSpy read(&secrets, &TSecretStore::passwordRead);
+        FindCalendars();
+        EXPECT_EQ(Message(), "Type the password.") << field;
+        QTest::qWait(20);
+        EXPECT_EQ(read.size(), 0) << field << ": the store is not even read";
+    }
+
     Show();
     Type("SyncUserEdit", "other");
     EXPECT_TRUE(Edit("SyncPasswordEdit")->placeholderText().isEmpty())
