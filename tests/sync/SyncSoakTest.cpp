@@ -34,6 +34,11 @@
 namespace {
 
 constexpr int kTimeLimitMs = 2000;
+// The other device gives up on a stalled answer sooner: it tries again
+// anyway, and the soak waits less.
+constexpr int kPeerTimeLimitMs = 1000;
+// A stalled answer waits this much longer than the sync's time limit.
+constexpr int kStallBeyondLimitMs = 500;
 constexpr double kFailingFraction = 0.05;
 constexpr int kOtherTab = 0, kSyncedTab = 1; // the computer's tabs: one not synced first
 constexpr int kTriesPerSync = 40;
@@ -220,7 +225,7 @@ class TSoak final {
 public:
     TSoak(quint32 seed, TQuirkProxy& proxy, const QString& calendar)
         : seed_(seed), random_(seed), proxy_(proxy), calendarUrl_(proxy.CalendarUrl(calendar)),
-          peer_(calendarUrl_, kTimeLimitMs) {
+          peer_(calendarUrl_, kPeerTimeLimitMs) {
         TDavAccount account;
         account.server = proxy.Root();
         account.user = QString::fromLatin1(TRadicaleServer::kUser);
@@ -618,7 +623,7 @@ const QJsonArray& FailingRequests() {
                         {QStringLiteral("part"), 0.5}},
             QJsonObject{{QStringLiteral("play"), QStringLiteral("slow")},
                         {QStringLiteral("part"), 0.5},
-                        {QStringLiteral("seconds"), 1.5 * kTimeLimitMs / 1000}},
+                        {QStringLiteral("seconds"), (kTimeLimitMs + kStallBeyondLimitMs) / 1000.0}},
         };
     }();
     return kinds;
