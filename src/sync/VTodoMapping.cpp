@@ -226,9 +226,15 @@ constexpr TFieldWriter kWriters[] = {
 
 bool IsFinished(const TICalendarComponent& todo) {
     const TICalendarProperty* status = todo.FindProperty("STATUS");
+    const QByteArray state = status ? status->Value().trimmed().toUpper() : QByteArray();
+    if (state == "COMPLETED" || todo.FindProperty("COMPLETED"))
+        return true;
+    // A program that takes a task up again may set its status back and
+    // leave the percentage at 100 (python3-caldav does): the status wins.
+    if (state == "NEEDS-ACTION" || state == "IN-PROCESS")
+        return false;
     const TICalendarProperty* percent = todo.FindProperty("PERCENT-COMPLETE");
-    return (status && status->Value().trimmed().toUpper() == "COMPLETED") ||
-           todo.FindProperty("COMPLETED") || (percent && percent->Value().trimmed() == "100");
+    return percent && percent->Value().trimmed() == "100";
 }
 
 TTaskValues Read(const TICalendarObject& object) {

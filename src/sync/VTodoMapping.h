@@ -18,7 +18,8 @@
 namespace VTodoMapping {
 
 // Whether a VTODO, a task or one occurrence, reads as finished: STATUS
-// COMPLETED, a COMPLETED time or PERCENT-COMPLETE 100.
+// COMPLETED, a COMPLETED time or PERCENT-COMPLETE 100, the last unless
+// STATUS says NEEDS-ACTION or IN-PROCESS.
 bool IsFinished(const TICalendarComponent& todo);
 
 // Raises TError when the object holds no VTODO.

@@ -255,6 +255,10 @@ TEST(VTodoMapping, AnyOfStatusCompletedAndFullPercentReadsAsFinished) {
         {{"STATUS:IN-PROCESS", "PERCENT-COMPLETE:50"}, false},
         {{"STATUS:CANCELLED"}, false},
         {{"STATUS:NEEDS-ACTION"}, false},
+        // Taken up again elsewhere, the percentage left behind: the status says.
+        {{"STATUS:NEEDS-ACTION", "PERCENT-COMPLETE:100"}, false},
+        {{"STATUS:IN-PROCESS", "PERCENT-COMPLETE:100"}, false},
+        {{"STATUS:CANCELLED", "PERCENT-COMPLETE:100"}, true},
     };
     for (const TFinishedReadCase& c : cases) {
         const TICalendarObject object = TaskObject(c.lines);
