@@ -88,6 +88,8 @@ void TCalendarSync::Start(TRemovalConsent consent) {
     error_ = {};
     counts_ = {};
     completed_ = false;
+    listed_ = false;
+    createdAfterListing_ = false;
     requestsAtStart_ = transport_.RequestCount();
     changedTasks_ = false;
     calendar_ = &state_.Calendar(settings_.calendar.toString(), settings_.link);
@@ -297,6 +299,7 @@ void TCalendarSync::SendCreations() {
                     }
                     calendar_->items[uid] = {HrefOf(job->Url()), job->ETag(), agreed};
                     ++counts_.uploaded;
+                    createdAfterListing_ = createdAfterListing_ || listed_;
                 });
             });
             job->Start();
@@ -389,6 +392,7 @@ void TCalendarSync::TakeChanges(const TDavChangesJob& changes) {
                        << changes.Removed().size() << "removed, complete:" << changes.Complete();
     nextSyncToken_ = changes.SyncToken();
     nextCtag_ = changes.CTag();
+    listed_ = true;
     // A listing may name thousands of objects: it is matched to the known
     // ones a slice at a time.
     auto seen = std::make_shared<TListingSeen>();
@@ -423,12 +427,20 @@ void TCalendarSync::TakeChanges(const TDavChangesJob& changes) {
 void TCalendarSync::TakeGone(const TListingSeen& seen) {
     toFetch_ += restore_;
     QList<QString> gone;
-    for (const QUrl& url : seen.removed)
-        if (const QString uid = seen.uidOfHref.value(DavHrefKey(url)); !uid.isEmpty())
+    QSet<QString> goneKeys;
+    for (const QUrl& url : seen.removed) {
+        const QString key = DavHrefKey(url);
+        if (const QString uid = seen.uidOfHref.value(key);
+            !uid.isEmpty() && !goneKeys.contains(key)) {
+            goneKeys.insert(key);
             gone.append(uid);
+        }
+    }
+    // A whole listing may name removed objects too (Radicale's does): each
+    // is gone once.
     if (seen.complete)
         for (auto known = seen.uidOfHref.cbegin(); known != seen.uidOfHref.cend(); ++known)
-            if (!seen.listed.contains(known.key()))
+            if (!seen.listed.contains(known.key()) && !goneKeys.contains(known.key()))
                 gone.append(known.value());
     for (const QString& uid : std::as_const(gone)) {
         if (!local_.contains(uid)) {
@@ -561,6 +573,7 @@ void TCalendarSync::QueueUpload(const QString& uid, const QByteArray& object,
                 return Abort(job->Error());
             calendar_->items[uid] = {HrefOf(url), job->ETag(), agreed};
             ++counts_.uploaded;
+            createdAfterListing_ = createdAfterListing_ || (listed_ && etag.isEmpty());
         });
         job->Start();
         return job;
@@ -609,6 +622,12 @@ void TCalendarSync::Fetch(const QList<QUrl>& urls,
 void TCalendarSync::Complete() {
     if (std::exchange(completed_, true))
         return;
+    // Objects stored anew after the listing may be left out of the changes
+    // a token from before them lists: the next run lists the whole calendar.
+    if (createdAfterListing_) {
+        nextSyncToken_.clear();
+        calendar_->syncToken.clear();
+    }
     // A run that held back removals, or stopped before it took every
     // change listed, takes the same changes again next time.
     const bool advance = held_ == 0 && !aborted_;

@@ -224,6 +224,11 @@ private:
     int heldDeletions_ = 0;
     bool completed_ = false;
     QString nextSyncToken_, nextCtag_;
+    // Objects this run stored anew after it read the server's listing: a
+    // sync token from before they existed need not report their removal
+    // (Xandikos does not), so the next run lists the whole calendar.
+    bool listed_ = false;
+    bool createdAfterListing_ = false;
     bool changedTasks_ = false; // since the last AnnounceChanges
 
     std::deque<TJobFactory> pending_;

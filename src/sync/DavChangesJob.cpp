@@ -23,8 +23,14 @@ QByteArray SyncCollectionBody(const QString& token) {
     return body;
 }
 
+// RFC 6578 refuses a token with 403 or 409; Xandikos answers a token it
+// cannot read with 500. A server that fails for another reason fails the
+// listing without the token too, and that failure is the one reported.
 bool TokenRefused(const TDavReply& reply) {
-    return reply.status == 403 || (reply.status == 409 && reply.body.contains("valid-sync-token"));
+    constexpr int kInternalServerError = 500;
+    return reply.status == 403 ||
+           (reply.status == 409 && reply.body.contains("valid-sync-token")) ||
+           reply.status == kInternalServerError;
 }
 
 // A listing of changes cut short (RFC 6578, 3.6) says so with this status
