@@ -27,6 +27,7 @@ test_packages=(
   weston xwayland qt6-wayland # a real Wayland compositor, with and without XWayland
   xdg-desktop-portal # the portal frontend the global hot key goes through in Wayland
   radicale python3-caldav openssl # a real CalDAV server, a second client, its certificate
+  xandikos # a second real CalDAV server, with sync tokens and answers of its own
   gnome-keyring libsecret-tools # a real secret store, and secret-tool to fill it from a shell
 )
 

@@ -1,9 +1,9 @@
 // The sync as the assembled program runs it: "Sync Now" from the Tools
 // menu, the status under the task area and in the tray's tooltip, tasks
 // from another device in the list, the question before many removals, and
-// a reminder that arrives by sync firing on time. Against a real Radicale,
-// with python3-caldav as the other device.
-#include "../sync/RadicaleServer.h"
+// a reminder that arrives by sync firing on time. Against a real Radicale
+// and a real Xandikos, with python3-caldav as the other device.
+#include "../sync/CalDavTestServer.h"
 #include "../sync/SyncComputer.h"
 #include "ProgramWindowsFixture.h"
 #include "data/DataU.h"
@@ -24,36 +24,57 @@
 
 namespace {
 
-class ProgramSync : public ProgramWindows {
+// The program with what its sync tests look at, without a server.
+class ProgramSyncFixture : public ProgramWindows {
 protected:
-    void SetUp() override {
-        calendar = MakeTestCalendar(server, QStringLiteral("work"));
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    const TSyncStatus& Status() const { return windows->Sync().Service().Status(); }
+
+    // Watches for the reminder window from now on, in every run: a window
+    // that opens is noted and answered with Esc.
+    void WatchForReminderWindows() {
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            if (!windows || !windows->ReminderForm().isVisible())
+                return;
+            remindedOf << windows->ReminderForm().SubjectEdit()->text();
+            QTest::keyClick(&windows->ReminderForm(), Qt::Key_Escape);
+        });
+        watch.start();
     }
+
+    QTimer watch;
+    QStringList remindedOf;
+};
+
+// Tests that need no CalDAV server, or a server that never answers.
+class ProgramSyncWithoutCalDav : public ProgramSyncFixture {};
+
+// The program synced with a real server of each kind.
+class ProgramSync : public ProgramSyncFixture,
+                    public testing::WithParamInterface<TCalDavServerKind> {
+protected:
+    void SetUp() override { calendar = MakeTestCalendar(server, QStringLiteral("work")); }
 
     // Starts the program with the account set up and its first tab synced.
     void StartSynced(const std::vector<TaskSpec>& tasks = {{"written here"}}) {
         QByteArray configuration = QuietConfiguration();
-        configuration.replace("</Configuration>",
-                              "<Sync><Server>" + server.Root().toString().toUtf8() +
-                                  "</Server><User>" + TRadicaleServer::kUser +
-                                  "</User></Sync></Configuration>");
+        configuration.replace("</Configuration>", "<Sync><Server>" +
+                                                      server.Root().toString().toUtf8() +
+                                                      "</Server><User>" + TCalDavTestServer::kUser +
+                                                      "</User></Sync></Configuration>");
         WriteConfiguration(configuration);
         QByteArray xml = TaskFile(tasks);
         xml.replace("<ATab><Title>General</Title><Color>1</Color>",
                     "<ATab><Title>General</Title><Color>1</Color><Calendar>" +
                         calendar.toString().toUtf8() + "</Calendar>");
         WriteTasks(xml);
-        services->Secrets().WritePassword({server.Root().toString(), TRadicaleServer::kUser},
-                                          QString::fromLatin1(TRadicaleServer::kPassword));
+        services->Secrets().WritePassword({server.Root().toString(), TCalDavTestServer::kUser},
+                                          QString::fromLatin1(TCalDavTestServer::kPassword));
         Start();
         // The first run at start.
         ASSERT_TRUE(QTest::qWaitFor([&] { return Status().lastSuccess.isValid(); }, 20000))
             << Status().lastFailure.toStdString();
     }
-
-    const TSyncStatus& Status() const { return windows->Sync().Service().Status(); }
 
     // Tools, then "Sync Now", with the mouse; waits for the run's end.
     void SyncNowFromTheToolsMenu() {
@@ -96,27 +117,16 @@ protected:
         RunPeer(server, {QStringLiteral("replace"), QStringLiteral("work"), uid}, text);
     }
 
-    // Watches for the reminder window from now on, in every run: a window
-    // that opens is noted and answered with Esc.
-    void WatchForReminderWindows() {
-        watch.setInterval(20);
-        QObject::connect(&watch, &QTimer::timeout, [this] {
-            if (!windows || !windows->ReminderForm().isVisible())
-                return;
-            remindedOf << windows->ReminderForm().SubjectEdit()->text();
-            QTest::keyClick(&windows->ReminderForm(), Qt::Key_Escape);
-        });
-        watch.start();
-    }
-
-    TRadicaleServer server;
+    const std::unique_ptr<TCalDavTestServer> ownServer = TCalDavTestServer::Make(GetParam());
+    TCalDavTestServer& server = *ownServer;
     QUrl calendar;
     int runs = 0;
-    QTimer watch;
-    QStringList remindedOf;
 };
 
-TEST_F(ProgramSync, ATaskFromAnotherDeviceShowsAfterSyncNowWithTheStatusLine) {
+INSTANTIATE_TEST_SUITE_P(, ProgramSync, testing::ValuesIn(kCalDavServerKinds),
+                         CalDavServerTestName);
+
+TEST_P(ProgramSync, ATaskFromAnotherDeviceShowsAfterSyncNowWithTheStatusLine) {
     StartSynced();
     EXPECT_EQ(Label("SyncStatus"), QStringLiteral("Synced just now"));
     EXPECT_TRUE(Child("SyncStatus")->isVisible());
@@ -132,7 +142,7 @@ TEST_F(ProgramSync, ATaskFromAnotherDeviceShowsAfterSyncNowWithTheStatusLine) {
 
 // "&Sync Now": S opens no other entry of the Tools menu or the tray menu,
 // and runs the sync from either, by keyboard.
-TEST_F(ProgramSync, SyncNowHasItsOwnLetterInTheToolsAndTrayMenus) {
+TEST_P(ProgramSync, SyncNowHasItsOwnLetterInTheToolsAndTrayMenus) {
     StartSynced();
     const TMainActions& actions = *Main().Actions();
     QMenu* tools = nullptr;
@@ -201,7 +211,7 @@ TEST(ProgramSyncStatusLine, IsWrittenAgainWhenItsMinutesMoveOn) {
     EXPECT_EQ(TProgramSync::MsUntilStatusLineMoves(TSyncStatus{}, status.lastSuccess), -1);
 }
 
-TEST_F(ProgramSync, WithoutAnAccountTheMenusShowNoSyncAndNoStatusLine) {
+TEST_F(ProgramSyncWithoutCalDav, WithoutAnAccountTheMenusShowNoSyncAndNoStatusLine) {
     Make();
     EXPECT_FALSE(Main().Actions()->SyncNowTBX->isVisible());
     EXPECT_FALSE(Main().Actions()->SyncNowItem->isVisible());
@@ -209,7 +219,7 @@ TEST_F(ProgramSync, WithoutAnAccountTheMenusShowNoSyncAndNoStatusLine) {
     EXPECT_EQ(Main().TrayIcon()->toolTip(), QStringLiteral("Tasklume"));
 }
 
-TEST_F(ProgramSync, ManyTasksGoneFromTheServerAreKeptWhenTheUserSaysNo) {
+TEST_P(ProgramSync, ManyTasksGoneFromTheServerAreKeptWhenTheUserSaysNo) {
     std::vector<TaskSpec> tasks;
     std::vector<std::string> subjects;
     for (int i = 0; i < 12; ++i)
@@ -235,7 +245,7 @@ TEST_F(ProgramSync, ManyTasksGoneFromTheServerAreKeptWhenTheUserSaysNo) {
     EXPECT_EQ(Subjects().size(), 12);
 }
 
-TEST_F(ProgramSync, AReminderThatArrivesBySyncFiresOnTime) {
+TEST_P(ProgramSync, AReminderThatArrivesBySyncFiresOnTime) {
     StartSynced();
     const QByteArray trigger =
         clock.Now().addSecs(30).toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
@@ -264,7 +274,7 @@ TEST_F(ProgramSync, AReminderThatArrivesBySyncFiresOnTime) {
 // answered meanwhile (ACKNOWLEDGED on the alarm, X-MOZ-LASTACK on the task,
 // as RFC 9074 and Thunderbird write them), waits for the first sync at
 // start, which turns it off: it never shows here.
-TEST_F(ProgramSync, AReminderAnsweredElsewhereWhileThisComputerWasOffNeverShows) {
+TEST_P(ProgramSync, AReminderAnsweredElsewhereWhileThisComputerWasOffNeverShows) {
     StartSynced();
     const QDateTime due = clock.Now().addSecs(60);
     const QString uid = ArmFirstTaskAndSync(due).Uid();
@@ -289,7 +299,7 @@ TEST_F(ProgramSync, AReminderAnsweredElsewhereWhileThisComputerWasOffNeverShows)
 // reminder waits at the wake for the sync that starts then, which turns it
 // off, while a reminder of a tab that is not synced shows at the wake at
 // once, without waiting for the next second's check.
-TEST_F(ProgramSync, AReminderAnsweredElsewhereWhileThisComputerSleptNeverShows) {
+TEST_P(ProgramSync, AReminderAnsweredElsewhereWhileThisComputerSleptNeverShows) {
     TStandInLogind logind;
     if (!TPrivateSessionBus::Installed())
         GTEST_SKIP() << "dbus-daemon is not installed";
@@ -321,7 +331,7 @@ TEST_F(ProgramSync, AReminderAnsweredElsewhereWhileThisComputerSleptNeverShows) 
 
 // The phone answers the reminder while its window is open here: the next
 // sync closes the window, which applies nothing of its own choice.
-TEST_F(ProgramSync, TheReminderWindowClosesWhenAnotherDeviceAnswersTheReminder) {
+TEST_P(ProgramSync, TheReminderWindowClosesWhenAnotherDeviceAnswersTheReminder) {
     StartSynced();
     const QDateTime due = clock.Now().addSecs(60);
     const TXMLToDoType task = ArmFirstTaskAndSync(due);
@@ -352,7 +362,7 @@ TEST_F(ProgramSync, TheReminderWindowClosesWhenAnotherDeviceAnswersTheReminder) 
 // A server that takes the connection and never answers holds a synced
 // reminder 5 seconds at most; a reminder of a tab that is not synced fires
 // in the very first check.
-TEST_F(ProgramSync, ASilentServerHoldsASyncedReminderFiveSecondsAtMost) {
+TEST_F(ProgramSyncWithoutCalDav, ASilentServerHoldsASyncedReminderFiveSecondsAtMost) {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     QList<QTcpSocket*> kept; // open, unanswered

@@ -1,5 +1,6 @@
-// The sync of a tab with a real Radicale, with python3-caldav as another
-// device that writes without If-Match.
+// The sync of a tab with a real CalDAV server (Radicale and Xandikos), with
+// python3-caldav as another device that writes without If-Match.
+#include "CalDavTestServer.h"
 #include "RadicaleServer.h"
 #include "SyncComputer.h"
 #include "SyncTestSupport.h"
@@ -14,39 +15,38 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace {
 
-class SyncWithRadicale : public testing::Test {
+// A tab's sync against the server of the kind ServerKind() names; one
+// server of each kind serves every test of the suite.
+class TSyncFixture : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!TRadicaleServer::Available())
-            return;
-        server_ = new TRadicaleServer();
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
+    static void TearDownTestSuite() { servers_.clear(); }
 
     void SetUp() override {
-        if (!server_)
-            GTEST_SKIP() << "Radicale or python3-caldav is not installed";
-        ASSERT_TRUE(server_->Started()) << server_->Failure().toStdString();
+        auto& server = servers_[ServerKind()];
+        if (!server)
+            server = TCalDavTestServer::Make(ServerKind());
+        server_ = server.get();
         static int calendars = 0;
         calendar_ = QStringLiteral("cal%1").arg(++calendars);
-        Peer({"mkcal", calendar_});
+        MakeTestCalendar(*server_, calendar_);
     }
 
-    static TDavAccount Account() {
+    virtual TCalDavServerKind ServerKind() const = 0;
+
+    static TDavAccount Account(const TCalDavTestServer& server) {
         TDavAccount account;
-        account.server = server_->Root();
-        account.user = QString::fromLatin1(TRadicaleServer::kUser);
-        account.password = QString::fromLatin1(TRadicaleServer::kPassword);
+        account.server = server.Root();
+        account.user = QString::fromLatin1(TCalDavTestServer::kUser);
+        account.password = QString::fromLatin1(TCalDavTestServer::kPassword);
         account.timeoutMs = 5000;
         return account;
     }
+    TDavAccount Account() const { return Account(*server_); }
     std::unique_ptr<TSyncComputer> Computer() const {
         return std::make_unique<TSyncComputer>(Account(), server_->CalendarUrl(calendar_));
     }
@@ -77,10 +77,20 @@ protected:
         });
     }
 
-    static TRadicaleServer* server_;
+    TCalDavTestServer* server_ = nullptr;
     QString calendar_;
+
+private:
+    static inline std::map<TCalDavServerKind, std::unique_ptr<TCalDavTestServer>> servers_;
 };
-TRadicaleServer* SyncWithRadicale::server_ = nullptr;
+
+class SyncWithServer : public TSyncFixture, public testing::WithParamInterface<TCalDavServerKind> {
+protected:
+    TCalDavServerKind ServerKind() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(, SyncWithServer, testing::ValuesIn(kCalDavServerKinds),
+                         CalDavServerTestName);
 
 TTaskValues EveryField() {
     TTaskValues values;
@@ -98,7 +108,7 @@ TTaskValues EveryField() {
     return values;
 }
 
-TEST_F(SyncWithRadicale, ATaskWithEveryFieldTravelsToTheOtherComputerAndAnEditThereComesBack) {
+TEST_P(SyncWithServer, ATaskWithEveryFieldTravelsToTheOtherComputerAndAnEditThereComesBack) {
     auto first = Computer();
     const TXMLToDoType task = first->AddTask(QString());
     TaskElement::Write(task, EveryField(), TaskFields::All());
@@ -122,7 +132,7 @@ TEST_F(SyncWithRadicale, ATaskWithEveryFieldTravelsToTheOtherComputerAndAnEditTh
 // The trace a user turns on for a bug report (QT_LOGGING_RULES=
 // "tasklume.sync.debug=true"): off by default; on, it tells each request
 // and each merge, and never the password, the credentials or a task's text.
-TEST_F(SyncWithRadicale, TheTraceTellsRequestsAndMergesButNoSecretAndNoTaskText) {
+TEST_P(SyncWithServer, TheTraceTellsRequestsAndMergesButNoSecretAndNoTaskText) {
     if (!qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
         GTEST_SKIP() << "QT_LOGGING_RULES is set for this run";
     EXPECT_FALSE(SyncTrace().isDebugEnabled()) << "off by default";
@@ -160,11 +170,11 @@ TEST_F(SyncWithRadicale, TheTraceTellsRequestsAndMergesButNoSecretAndNoTaskText)
                        QStringLiteral(" - changed here: Priority there: Subject")));
     EXPECT_TRUE(traced(QStringLiteral("calendar ends: uploaded 1")));
     for (const char* secret :
-         {TRadicaleServer::kPassword, "Authorization", "Basic ", "birthday", "Wrap the present"})
+         {TCalDavTestServer::kPassword, "Authorization", "Basic ", "birthday", "Wrap the present"})
         EXPECT_FALSE(all.contains(QString::fromLatin1(secret), Qt::CaseInsensitive)) << secret;
 }
 
-TEST_F(SyncWithRadicale, ANothingChangedRunAsksOnceAndStoresNothing) {
+TEST_P(SyncWithServer, ANothingChangedRunAsksOnceAndStoresNothing) {
     auto computer = Computer();
     for (int i = 0; i < 3; ++i)
         computer->AddTask(QStringLiteral("Task %1").arg(i))
@@ -180,7 +190,7 @@ TEST_F(SyncWithRadicale, ANothingChangedRunAsksOnceAndStoresNothing) {
 // The run returns to the event loop between its steps, and the user may
 // remove tasks there: a removed task's element is gone, and the run must
 // neither read it nor store it, and the next run leaves no trace of it.
-TEST_F(SyncWithRadicale, TasksRemovedWhileARunIsUnderWayAreNeitherStoredNorLeftThere) {
+TEST_P(SyncWithServer, TasksRemovedWhileARunIsUnderWayAreNeitherStoredNorLeftThere) {
     auto computer = Computer();
     constexpr int kTasks = 60;
     for (int i = 0; i < kTasks; ++i)
@@ -218,7 +228,7 @@ TEST_F(SyncWithRadicale, TasksRemovedWhileARunIsUnderWayAreNeitherStoredNorLeftT
 // Tasks name their tab by its place. A tab removed before the synced one
 // while the run goes on moves the synced tab up, and the tasks the run
 // brings must land on it, not on the place it had.
-TEST_F(SyncWithRadicale, ATabRemovedBeforeTheSyncedOneDuringARunLeavesTheArrivalsOnTheSyncedTab) {
+TEST_P(SyncWithServer, ATabRemovedBeforeTheSyncedOneDuringARunLeavesTheArrivalsOnTheSyncedTab) {
     constexpr int kTasks = 30;
     StoreTasksFromAnotherComputer(kTasks);
 
@@ -237,7 +247,7 @@ TEST_F(SyncWithRadicale, ATabRemovedBeforeTheSyncedOneDuringARunLeavesTheArrival
             << data.TaskData().ToDo(i).Subject().toStdString();
 }
 
-TEST_F(SyncWithRadicale, TheSyncedTabRemovedDuringItsRunEndsTheRunAndLeavesTheServerAlone) {
+TEST_P(SyncWithServer, TheSyncedTabRemovedDuringItsRunEndsTheRunAndLeavesTheServerAlone) {
     StoreTasksFromAnotherComputer(30);
 
     auto laptop = Computer();
@@ -263,11 +273,15 @@ void PrintTo(const TConflictCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ConflictWithRadicale : public SyncWithRadicale,
-                             public testing::WithParamInterface<TConflictCase> {};
+class ConflictWithServer
+    : public TSyncFixture,
+      public testing::WithParamInterface<std::tuple<TCalDavServerKind, TConflictCase>> {
+protected:
+    TCalDavServerKind ServerKind() const override { return std::get<0>(GetParam()); }
+};
 
-TEST_P(ConflictWithRadicale, BothSidesEndAlike) {
-    const TConflictCase& c = GetParam();
+TEST_P(ConflictWithServer, BothSidesEndAlike) {
+    const TConflictCase& c = std::get<1>(GetParam());
     auto computer = Computer();
     const QString uid = [&] {
         const TXMLToDoType task = computer->AddTask(QStringLiteral("Agreed"));
@@ -329,23 +343,29 @@ TEST_P(ConflictWithRadicale, BothSidesEndAlike) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ConflictWithRadicale,
-    testing::Values(
-        TConflictCase{"SameFieldKeepsThisComputersValue", TChange::Subject, TChange::Subject, true,
-                      "Here", ""},
-        TConflictCase{"DifferentFieldsTakeBoth", TChange::Subject, TChange::Notes, true, "Here",
-                      "notes there"},
-        TConflictCase{"EditThereOnly", TChange::None, TChange::Subject, true, "There", ""},
-        TConflictCase{"EditHereWinsOverDeleteThere", TChange::Subject, TChange::Delete, true,
-                      "Here", ""},
-        TConflictCase{"EditThereWinsOverDeleteHere", TChange::Delete, TChange::Subject, true,
-                      "There", ""},
-        TConflictCase{"DeleteOnBothSides", TChange::Delete, TChange::Delete, false, "", ""},
-        TConflictCase{"DeleteHereOnly", TChange::Delete, TChange::None, false, "", ""},
-        TConflictCase{"DeleteThereOnly", TChange::None, TChange::Delete, false, "", ""}),
-    [](const testing::TestParamInfo<TConflictCase>& info) { return info.param.name; });
+    , ConflictWithServer,
+    testing::Combine(
+        testing::ValuesIn(kCalDavServerKinds),
+        testing::Values(
+            TConflictCase{"SameFieldKeepsThisComputersValue", TChange::Subject, TChange::Subject,
+                          true, "Here", ""},
+            TConflictCase{"DifferentFieldsTakeBoth", TChange::Subject, TChange::Notes, true, "Here",
+                          "notes there"},
+            TConflictCase{"EditThereOnly", TChange::None, TChange::Subject, true, "There", ""},
+            TConflictCase{"EditHereWinsOverDeleteThere", TChange::Subject, TChange::Delete, true,
+                          "Here", ""},
+            TConflictCase{"EditThereWinsOverDeleteHere", TChange::Delete, TChange::Subject, true,
+                          "There", ""},
+            TConflictCase{"DeleteOnBothSides", TChange::Delete, TChange::Delete, false, "", ""},
+            TConflictCase{"DeleteHereOnly", TChange::Delete, TChange::None, false, "", ""},
+            TConflictCase{"DeleteThereOnly", TChange::None, TChange::Delete, false, "", ""})),
+    [](const testing::TestParamInfo<ConflictWithServer::ParamType>& info) {
+        std::string name = std::get<1>(info.param).name;
+        name.append("_").append(CalDavServerName(std::get<0>(info.param)));
+        return name;
+    });
 
-TEST_F(SyncWithRadicale, EditsMadeWhileTheServerIsAwayAreSentAfterARestart) {
+TEST_P(SyncWithServer, EditsMadeWhileTheServerIsAwayAreSentAfterARestart) {
     auto computer = Computer();
     const QString uid = computer->AddTask(QStringLiteral("Before")).Uid();
     ExpectSynced(computer->Sync());
@@ -376,7 +396,7 @@ TEST_F(SyncWithRadicale, EditsMadeWhileTheServerIsAwayAreSentAfterARestart) {
         << "the offline edit went to the object that was there";
 }
 
-TEST_F(SyncWithRadicale, ARefusedSyncTokenStartsOverWithoutLosingAChange) {
+TEST_P(SyncWithServer, ARefusedSyncTokenStartsOverWithoutLosingAChange) {
     auto computer = Computer();
     const QString uid = computer->AddTask(QStringLiteral("Token")).Uid();
     ExpectSynced(computer->Sync());
@@ -385,7 +405,7 @@ TEST_F(SyncWithRadicale, ARefusedSyncTokenStartsOverWithoutLosingAChange) {
     EXPECT_EQ(ServerUids().join(' ').toStdString(), synced.toStdString())
         << "and the object on the server carries it";
     computer->State().Calendar(server_->CalendarUrl(calendar_).toString()).syncToken =
-        QStringLiteral("http://radicale.org/ns/sync/not-a-token");
+        QStringLiteral("http://example.com/ns/sync/not-a-token");
     Peer({"set", calendar_, synced, "SUMMARY", "Changed there"});
     ExpectSynced(computer->Sync());
     EXPECT_EQ(computer->TaskByUid(synced)->Subject(), "Changed there");
@@ -394,7 +414,7 @@ TEST_F(SyncWithRadicale, ARefusedSyncTokenStartsOverWithoutLosingAChange) {
         << "started over, the server holds it once";
 }
 
-TEST_F(SyncWithRadicale, ACalendarEmptiedElsewhereRemovesNothingUntilTheUserAgrees) {
+TEST_P(SyncWithServer, ACalendarEmptiedElsewhereRemovesNothingUntilTheUserAgrees) {
     auto computer = Computer();
     for (int i = 0; i < 12; ++i)
         computer->AddTask(QStringLiteral("Task %1").arg(i));
@@ -413,7 +433,7 @@ TEST_F(SyncWithRadicale, ACalendarEmptiedElsewhereRemovesNothingUntilTheUserAgre
     EXPECT_EQ(computer->TaskCount(), 0);
 }
 
-TEST_F(SyncWithRadicale, AOneTaskRemovalElsewhereNeedsNoConsent) {
+TEST_P(SyncWithServer, AOneTaskRemovalElsewhereNeedsNoConsent) {
     auto computer = Computer();
     for (int i = 0; i < 3; ++i)
         computer->AddTask(QStringLiteral("Task %1").arg(i));
@@ -427,7 +447,7 @@ TEST_F(SyncWithRadicale, AOneTaskRemovalElsewhereNeedsNoConsent) {
     EXPECT_FALSE(computer->TaskBySubject(QStringLiteral("Task 1"))) << "the one removed there";
 }
 
-TEST_F(SyncWithRadicale, ANewServerAddressUploadsTheTabInsteadOfRemovingIt) {
+TEST_P(SyncWithServer, ANewServerAddressUploadsTheTabInsteadOfRemovingIt) {
     auto computer = Computer();
     for (int i = 0; i < 12; ++i)
         computer->AddTask(QStringLiteral("Task %1").arg(i));
@@ -446,7 +466,7 @@ TEST_F(SyncWithRadicale, ANewServerAddressUploadsTheTabInsteadOfRemovingIt) {
               12);
 }
 
-TEST_F(SyncWithRadicale, ALostSyncStateIsRebuiltByUidWithoutADuplicate) {
+TEST_P(SyncWithServer, ALostSyncStateIsRebuiltByUidWithoutADuplicate) {
     auto computer = Computer();
     const TXMLToDoType task = computer->AddTask(QStringLiteral("Kept once"));
     ExpectSynced(computer->Sync());
@@ -474,7 +494,7 @@ QStringList ForeignLines(QByteArray text) {
     return lines;
 }
 
-TEST_F(SyncWithRadicale, AnotherProgramsTaskKeepsEverythingButTheEditedSubject) {
+TEST_P(SyncWithServer, AnotherProgramsTaskKeepsEverythingButTheEditedSubject) {
     const QString uid = QStringLiteral("4f1c9a2e-other-client");
     RunPeer(*server_, {QStringLiteral("put"), calendar_, uid}, ForeignObjectText());
     const QByteArray before = Peer({"get", calendar_, uid});
@@ -492,6 +512,7 @@ TEST_F(SyncWithRadicale, AnotherProgramsTaskKeepsEverythingButTheEditedSubject) 
     EXPECT_EQ(ForeignLines(after), ForeignLines(before));
 }
 
+// Radicale only: the test server of Xandikos serves plain http.
 TEST(SyncOverTls, AnUnknownCertificateIsRefusedWithItsFingerprintUntilPinned) {
     if (!TRadicaleServer::Available())
         GTEST_SKIP() << "Radicale or python3-caldav is not installed";
@@ -516,8 +537,7 @@ TEST(SyncOverTls, AnUnknownCertificateIsRefusedWithItsFingerprintUntilPinned) {
     account.pinnedCertificate = server.CertificateFingerprint();
     computer.SetAccount(account);
     TDavTransport transport(account);
-    TDavMakeCalendarJob make(transport, server.Root().resolved(QUrl(QStringLiteral("/tester/"))),
-                             QStringLiteral("Home"), {});
+    TDavMakeCalendarJob make(transport, server.CalendarHome(), QStringLiteral("Home"), {});
     QSignalSpy made(&make, &TDavJob::finished);
     make.Start();
     ASSERT_TRUE(made.wait(20000));

@@ -1,7 +1,7 @@
 // A first sync killed with SIGKILL at random moments and started again each
 // time: in the end the server holds every task exactly once and every local
 // task is whole.
-#include "RadicaleServer.h"
+#include "CalDavTestServer.h"
 #include "data/ToDoU.h"
 #include "sync/SyncState.h"
 #include "sync/TaskElement.h"
@@ -21,8 +21,9 @@
 namespace {
 
 // Radicale 3.1.8 reads its whole collection for every new object it stores
-// (to find a UID twice), so a first upload costs it O(n²): a few hundred
-// tasks keep this test inside half a minute. TASKLUME_KILL_TASKS asks for
+// (to find a UID twice), so a first upload costs it O(n²), and Xandikos makes
+// a git commit of each: a few hundred tasks keep this test inside half a
+// minute. TASKLUME_KILL_TASKS asks for
 // more (2 000 takes several minutes).
 int TaskCount() {
     const int asked = qEnvironmentVariableIntValue("TASKLUME_KILL_TASKS");
@@ -37,32 +38,34 @@ quint32 KillSeed() {
     return given ? seed : QRandomGenerator::global()->generate();
 }
 
-QProcess* StartSync(const QString& folder, const TRadicaleServer& server, bool generate) {
+QProcess* StartSync(const QString& folder, const TCalDavTestServer& server, bool generate) {
     auto* process = new QProcess;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TASKLUME_SYNC_USER"),
-                       QString::fromLatin1(TRadicaleServer::kUser));
+                       QString::fromLatin1(TCalDavTestServer::kUser));
     environment.insert(QStringLiteral("TASKLUME_SYNC_PASSWORD"),
-                       QString::fromLatin1(TRadicaleServer::kPassword));
+                       QString::fromLatin1(TCalDavTestServer::kPassword));
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList arguments{folder};
     if (generate)
-        arguments +=
-            {QStringLiteral("--generate"), QString::number(TaskCount()), QStringLiteral("1"),
-             server.Root().resolved(QUrl(QStringLiteral("/tester/"))).toString()};
+        arguments += {QStringLiteral("--generate"), QString::number(TaskCount()),
+                      QStringLiteral("1"), server.CalendarHome().toString()};
     process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/tasklume_sync_once"),
                    arguments);
     process->waitForStarted();
     return process;
 }
 
-TEST(SyncKills, AFirstSyncKilledAtRandomMomentsStoresEveryTaskOnceAndLosesNone) {
-    if (!TRadicaleServer::Available())
-        GTEST_SKIP() << "Radicale or python3-caldav is not installed";
-    TRadicaleServer server;
-    ASSERT_TRUE(server.Started()) << server.Failure().toStdString();
-    RunPeer(server, {"mkcal", "cal0"});
+class SyncKills : public testing::TestWithParam<TCalDavServerKind> {};
+
+INSTANTIATE_TEST_SUITE_P(, SyncKills, testing::ValuesIn(kCalDavServerKinds), CalDavServerTestName);
+
+TEST_P(SyncKills, AFirstSyncKilledAtRandomMomentsStoresEveryTaskOnceAndLosesNone) {
+    const std::unique_ptr<TCalDavTestServer> server = TCalDavTestServer::Make(GetParam());
+    MakeTestCalendar(*server, QStringLiteral("cal0"));
+    if (IsSkipped() || HasFatalFailure())
+        return;
     QTemporaryDir folder;
     const QString tasksPath = folder.filePath(QStringLiteral("Tasks.xml"));
 
@@ -75,19 +78,20 @@ TEST(SyncKills, AFirstSyncKilledAtRandomMomentsStoresEveryTaskOnceAndLosesNone) 
     int kills = 0;
     // Up to ten kills; a sync that ends before its kill ends the rounds.
     for (int round = 0; round < 10; ++round) {
-        std::unique_ptr<QProcess> sync(StartSync(folder.path(), server, !QFile::exists(tasksPath)));
+        std::unique_ptr<QProcess> sync(
+            StartSync(folder.path(), *server, !QFile::exists(tasksPath)));
         if (sync->waitForFinished(int(random.bounded(150, 1500))))
             break;
         sync->kill();
         sync->waitForFinished();
         ++kills;
     }
-    std::unique_ptr<QProcess> last(StartSync(folder.path(), server, !QFile::exists(tasksPath)));
+    std::unique_ptr<QProcess> last(StartSync(folder.path(), *server, !QFile::exists(tasksPath)));
     ASSERT_TRUE(last->waitForFinished(-1)); // ctest's time limit guards it
     EXPECT_EQ(last->exitCode(), 0) << last->readAllStandardOutput().toStdString();
     EXPECT_GT(kills, 0) << "the sync ended before any kill";
 
-    const QStringList onServer = QString::fromUtf8(RunPeer(server, {"uids", "cal0"}))
+    const QStringList onServer = QString::fromUtf8(RunPeer(*server, {"uids", "cal0"}))
                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QSet<QString> serverUids(onServer.begin(), onServer.end());
     EXPECT_EQ(onServer.size(), TaskCount());

@@ -1,9 +1,9 @@
 // The sync service: when runs happen, what the status says, how failures
 // are noticed and retried, and the question before many removals, against
-// a real Radicale with python3-caldav as the other device.
+// a real Radicale and a real Xandikos with python3-caldav as the other device.
 #include "sync/SyncService.h"
 
-#include "RadicaleServer.h"
+#include "CalDavTestServer.h"
 #include "SyncComputer.h"
 #include "data/DataFiles.h"
 #include "data/DataU.h"
@@ -214,7 +214,7 @@ TEST(SyncFailureSummary, SaysWhatWentWrongInASentenceForTheUser) {
 
 // One computer's data folder with the account in Data.xml and its first tab
 // synced with a calendar, and the sync service over it.
-class SyncServiceWithRadicale : public ::testing::Test {
+class SyncServiceWithServer : public testing::TestWithParam<TCalDavServerKind> {
 protected:
     void SetUp() override {
         calendar = MakeTestCalendar(server, QStringLiteral("work"));
@@ -223,7 +223,7 @@ protected:
         WriteFile("Tasks.xml", OneTabTaskFile(calendar));
         WriteFile("Data.xml", "<Data><Configuration><Sync><Server>" +
                                   server.Root().toString().toUtf8() + "</Server><User>" +
-                                  TRadicaleServer::kUser +
+                                  TCalDavTestServer::kUser +
                                   "</User></Sync></Configuration><DefaultCategories/></Data>");
         files = std::make_unique<TDataFiles>(TDataPaths::InFolder(folder.path()),
                                              TClock::System());
@@ -275,14 +275,18 @@ protected:
             timeoutMs);
     }
 
-    TRadicaleServer server;
+    const std::unique_ptr<TCalDavTestServer> ownServer = TCalDavTestServer::Make(GetParam());
+    TCalDavTestServer& server = *ownServer;
     QUrl calendar;
     QTemporaryDir folder;
     std::unique_ptr<TDataFiles> files;
     std::unique_ptr<TSyncService> service;
 };
 
-TEST_F(SyncServiceWithRadicale, RunsOnceThePasswordComesAndAgainAfterAChangeHere) {
+INSTANTIATE_TEST_SUITE_P(, SyncServiceWithServer, testing::ValuesIn(kCalDavServerKinds),
+                         CalDavServerTestName);
+
+TEST_P(SyncServiceWithServer, RunsOnceThePasswordComesAndAgainAfterAChangeHere) {
     AddTask(QStringLiteral("Before the start"));
     QSignalSpy status(service.get(), &TSyncService::statusChanged);
     service->Begin();
@@ -290,7 +294,7 @@ TEST_F(SyncServiceWithRadicale, RunsOnceThePasswordComesAndAgainAfterAChangeHere
     EXPECT_TRUE(status.isEmpty()) << "no run without the password";
     EXPECT_TRUE(ServerUids().isEmpty());
 
-    service->SetPassword(QString::fromLatin1(TRadicaleServer::kPassword));
+    service->SetPassword(QString::fromLatin1(TCalDavTestServer::kPassword));
     ASSERT_TRUE(RunEnds());
     EXPECT_TRUE(service->Status().lastFailure.isEmpty())
         << service->Status().lastFailure.toStdString();
@@ -303,8 +307,8 @@ TEST_F(SyncServiceWithRadicale, RunsOnceThePasswordComesAndAgainAfterAChangeHere
     EXPECT_EQ(ServerUids().size(), 2);
 }
 
-TEST_F(SyncServiceWithRadicale, AFailingServerIsNoticedOnceAndTriedAgainUntilItWorks) {
-    service->SetPassword(QString::fromLatin1(TRadicaleServer::kPassword));
+TEST_P(SyncServiceWithServer, AFailingServerIsNoticedOnceAndTriedAgainUntilItWorks) {
+    service->SetPassword(QString::fromLatin1(TCalDavTestServer::kPassword));
     server.Stop();
     QSignalSpy noticed(service.get(), &TSyncService::failureNoticed);
     QSignalSpy status(service.get(), &TSyncService::statusChanged);
@@ -335,10 +339,10 @@ TEST_F(SyncServiceWithRadicale, AFailingServerIsNoticedOnceAndTriedAgainUntilItW
     ASSERT_TRUE(QTest::qWaitFor([&] { return noticed.size() == 2; }, 20000));
 }
 
-TEST_F(SyncServiceWithRadicale, ManyTasksGoneFromTheServerAreRemovedOnlyWhenTheUserAgrees) {
+TEST_P(SyncServiceWithServer, ManyTasksGoneFromTheServerAreRemovedOnlyWhenTheUserAgrees) {
     for (int i = 0; i < 12; ++i)
         AddTask(QStringLiteral("Task %1").arg(i));
-    service->SetPassword(QString::fromLatin1(TRadicaleServer::kPassword));
+    service->SetPassword(QString::fromLatin1(TCalDavTestServer::kPassword));
     service->Begin();
     ASSERT_TRUE(RunEnds());
     ASSERT_EQ(ServerUids().size(), 12);
@@ -364,11 +368,11 @@ TEST_F(SyncServiceWithRadicale, ManyTasksGoneFromTheServerAreRemovedOnlyWhenTheU
     }
 }
 
-TEST_F(SyncServiceWithRadicale, TasksRemovedHereWhileARunStoresThemAreNeitherTouchedNorSent) {
+TEST_P(SyncServiceWithServer, TasksRemovedHereWhileARunStoresThemAreNeitherTouchedNorSent) {
     std::vector<TXMLToDoType> tasks;
     for (int i = 0; i < 30; ++i)
         tasks.push_back(AddTask(QStringLiteral("Task %1").arg(i)));
-    service->SetPassword(QString::fromLatin1(TRadicaleServer::kPassword));
+    service->SetPassword(QString::fromLatin1(TCalDavTestServer::kPassword));
     QSignalSpy status(service.get(), &TSyncService::statusChanged);
     service->SyncNow();
     // The run has read the tab and waits for its first answers: the user
@@ -396,7 +400,7 @@ TEST_F(SyncServiceWithRadicale, TasksRemovedHereWhileARunStoresThemAreNeitherTou
 
 // The question is answered after the run; a tab removed before the answer
 // moves the synced tab to another place, and the answer must follow it.
-TEST_F(SyncServiceWithRadicale, TheAnswerAboutRemovalsFollowsItsTabWhenAnEarlierTabGoes) {
+TEST_P(SyncServiceWithServer, TheAnswerAboutRemovalsFollowsItsTabWhenAnEarlierTabGoes) {
     const TXMLToDoDataType data = files->Tasks().ToDoData();
     const TXMLATabType synced = data.Tabs().Add();
     synced.SetTitle(QStringLiteral("Work"));
@@ -405,7 +409,7 @@ TEST_F(SyncServiceWithRadicale, TheAnswerAboutRemovalsFollowsItsTabWhenAnEarlier
     AddTask(QStringLiteral("Stays on the first tab"));
     for (int i = 0; i < 12; ++i)
         AddTask(QStringLiteral("Task %1").arg(i)).SetTab(1);
-    service->SetPassword(QString::fromLatin1(TRadicaleServer::kPassword));
+    service->SetPassword(QString::fromLatin1(TCalDavTestServer::kPassword));
     service->Begin();
     ASSERT_TRUE(RunEnds());
     ASSERT_EQ(ServerUids().size(), 12);
@@ -429,7 +433,7 @@ TEST_F(SyncServiceWithRadicale, TheAnswerAboutRemovalsFollowsItsTabWhenAnEarlier
 // A task file edited by hand may name one calendar in two tabs: the
 // second tab would take the first one's tasks for tasks removed here, and
 // remove them from the server and then from the first tab.
-TEST_F(SyncServiceWithRadicale, OnlyTheFirstTabThatNamesACalendarSyncsWithIt) {
+TEST_P(SyncServiceWithServer, OnlyTheFirstTabThatNamesACalendarSyncsWithIt) {
     const TXMLTabsType tabs = files->Tasks().ToDoData().Tabs();
     const TXMLATabType second = tabs.Add();
     second.SetTitle(QStringLiteral("Copy"));
@@ -437,7 +441,7 @@ TEST_F(SyncServiceWithRadicale, OnlyTheFirstTabThatNamesACalendarSyncsWithIt) {
     for (int i = 0; i < 3; ++i)
         AddTask(QStringLiteral("First tab %1").arg(i));
     AddTask(QStringLiteral("Second tab")).SetTab(1);
-    service->SetPassword(QString::fromLatin1(TRadicaleServer::kPassword));
+    service->SetPassword(QString::fromLatin1(TCalDavTestServer::kPassword));
     service->Begin();
     ASSERT_TRUE(RunEnds());
     for (int run = 0; run < 2; ++run) {
@@ -499,7 +503,7 @@ private:
 // While a reminder of a synced task is on screen, its calendar is asked
 // for news at each interval: one request when nothing changed, nothing for
 // the other calendars, and nothing more once it is watched no more.
-TEST_F(SyncServiceWithRadicale, AWatchedCalendarIsAskedEachIntervalForOneRequestUntilLeft) {
+TEST_P(SyncServiceWithServer, AWatchedCalendarIsAskedEachIntervalForOneRequestUntilLeft) {
     if (!qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
         GTEST_SKIP() << "QT_LOGGING_RULES is set for this run";
     const QUrl home = MakeTestCalendar(server, QStringLiteral("home"));
@@ -507,7 +511,7 @@ TEST_F(SyncServiceWithRadicale, AWatchedCalendarIsAskedEachIntervalForOneRequest
     second.SetTitle(QStringLiteral("Home"));
     second.SetCalendar(home.toString());
     AddTask(QStringLiteral("Water the plants")).SetTab(1);
-    service->SetPassword(QString::fromLatin1(TRadicaleServer::kPassword));
+    service->SetPassword(QString::fromLatin1(TCalDavTestServer::kPassword));
     service->Begin();
     ASSERT_TRUE(RunEnds());
     ASSERT_TRUE(service->Status().lastFailure.isEmpty())

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Another device on the same calendar server, through python3-caldav.
 
-    caldav_peer.py ROOT USER PASSWORD COMMAND ARGS...
+    caldav_peer.py HOME USER PASSWORD COMMAND ARGS...
 
-Commands (CAL is a calendar's name under the user's home):
+HOME is the address of the user's calendar home on the server (Radicale's
+/USER/, Xandikos's /USER/calendars/). Commands (CAL is a calendar's name
+in that home):
     mkcal CAL [COMPONENTS]     make a calendar (components: VTODO,VEVENT)
     calendars                  print each calendar's address and name, tab between
     add CAL UID SUMMARY        store a new task
@@ -29,8 +31,8 @@ import caldav
 import recurring_ical_events
 
 
-def calendar(client, root, user, name):
-    return client.calendar(url=f"{root.rstrip('/')}/{user}/{name}/")
+def calendar(client, home, name):
+    return client.calendar(url=f"{home.rstrip('/')}/{name}/")
 
 
 def task_text(uid, summary):
@@ -87,8 +89,8 @@ def pending_day(todo):
 
 
 def main():
-    root, user, password, command, *args = sys.argv[1:]
-    client = caldav.DAVClient(url=root, username=user, password=password)
+    home, user, password, command, *args = sys.argv[1:]
+    client = caldav.DAVClient(url=home, username=user, password=password)
     if command == "mkcal":
         components = (args[1] if len(args) > 1 else "VTODO").split(",")
         client.principal().make_calendar(name=args[0], cal_id=args[0],
@@ -98,7 +100,7 @@ def main():
         for cal in client.principal().calendars():
             print(f"{cal.url}\t{cal.get_display_name()}")
         return
-    cal = calendar(client, root, user, args[0])
+    cal = calendar(client, home, args[0])
     if command == "add":
         cal.save_todo(ical=task_text(args[1], args[2]))
     elif command == "addat":
