@@ -165,7 +165,8 @@ TEST_F(SyncAccountSettings, OkWritesWhatChangedAndALaterStartReadsIt) {
         TSyncAccount account = settings.Account();
         test.edit(account);
         EXPECT_TRUE(settings.Store(account, settings.Tabs(), QString()));
-        const TXMLSyncType sync = Saved()->Settings().Sync();
+        const std::unique_ptr<TDataFiles> saved = Saved(); // the binding reads its tree
+        const TXMLSyncType sync = saved->Settings().Sync();
         EXPECT_EQ(sync.Server(), account.server);
         EXPECT_EQ(sync.User(), account.user);
         EXPECT_EQ(sync.Interval(), account.interval);
