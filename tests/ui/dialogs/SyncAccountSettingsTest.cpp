@@ -2,6 +2,7 @@
 
 #include "data/DataFiles.h"
 #include "support/ManualClock.h"
+#include "support/RefusingSecretStore.h"
 #include "support/TestFiles.h"
 #include "system/null/NullServices.h"
 
@@ -31,21 +32,6 @@ const QByteArray kTasks = "<ToDoData><TaskData/><Categories/><Tabs>"
 
 const QString kWork = QStringLiteral("https://dav.example.com/ann/work/");
 const QString kGarden = QStringLiteral("https://dav.example.com/ann/garden/");
-
-// A desktop store that is there but keeps nothing, as a locked keyring
-// whose user refused to unlock it.
-class TRefusingSecretStore final : public TSecretStore {
-public:
-    bool Available() const override { return true; }
-    void ReadPassword(const TAccount& account) override {
-        QTimer::singleShot(0, this, [=, this] { emit passwordRead(account, {}, kRefusal); });
-    }
-    void WritePassword(const TAccount& account, const QString&) override {
-        QTimer::singleShot(0, this, [=, this] { emit passwordWritten(account, kRefusal); });
-    }
-    void DeletePassword(const TAccount&) override {}
-    static inline const QString kRefusal = QStringLiteral("The keyring stayed locked.");
-};
 
 class SyncAccountSettings : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "../../sync/RadicaleServer.h"
 #include "data/DataFiles.h"
 #include "support/ManualClock.h"
+#include "support/RefusingSecretStore.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestFiles.h"
 #include "sync/SyncStatus.h"
@@ -47,23 +48,6 @@ const QString kUser = QString::fromLatin1(TRadicaleServer::kUser);
 // new calendar is refused.
 const QByteArray kNoNewCalendars = "[principal]\nuser: .+\ncollection: {user}\npermissions: RW\n"
                                    "[others]\nuser: .+\ncollection: .*\npermissions: rR\n";
-
-// A desktop store that is there but keeps nothing, as a locked keyring
-// whose user refused to unlock it.
-class TRefusingSecretStore final : public TSecretStore {
-public:
-    bool Available() const override { return true; }
-    void ReadPassword(const TAccount& account) override {
-        QTimer::singleShot(0, this, [=, this] { emit passwordRead(account, {}, kRefusal); });
-    }
-    void WritePassword(const TAccount& account, const QString&) override {
-        QTimer::singleShot(0, this, [=, this] { emit passwordWritten(account, kRefusal); });
-    }
-    void DeletePassword(const TAccount& account) override {
-        QTimer::singleShot(0, this, [=, this] { emit passwordDeleted(account, kRefusal); });
-    }
-    static inline const QString kRefusal = QStringLiteral("The keyring stayed locked.");
-};
 
 class SyncPage : public ::testing::Test {
 protected:
