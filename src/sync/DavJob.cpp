@@ -72,3 +72,16 @@ QList<QPair<QByteArray, QByteArray>> Depth(int depth) {
 }
 
 } // namespace DavBody
+
+void TDavJob::StartObjectReport(QXmlStreamWriter& xml, const QString& report) {
+    using DavXml::kCalDav;
+    using DavXml::kDav;
+    xml.writeStartDocument();
+    xml.writeNamespace(kDav, QStringLiteral("d"));
+    xml.writeNamespace(kCalDav, QStringLiteral("c"));
+    xml.writeStartElement(kCalDav, report);
+    xml.writeStartElement(kDav, QStringLiteral("prop"));
+    xml.writeEmptyElement(kDav, QStringLiteral("getetag"));
+    xml.writeEmptyElement(kCalDav, QStringLiteral("calendar-data"));
+    xml.writeEndElement();
+}

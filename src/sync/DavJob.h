@@ -8,6 +8,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <functional>
 
+class QXmlStreamWriter;
+
 // What every CalDAV operation shares: the transport it sends through, its
 // one `finished` signal and the failure that ended it, if any.
 class TDavJob : public QObject {
@@ -36,6 +38,11 @@ protected:
     template <class Result>
     void ReadMultistatus(const TDavReply& reply, std::function<Result(const TDavMultistatus&)> read,
                          std::function<void(Result)> done);
+
+    // Opens the body of the CalDAV REPORT `report` (calendar-multiget,
+    // calendar-query) that asks for each object's ETag and text; the caller
+    // writes what selects the objects and ends the document.
+    static void StartObjectReport(QXmlStreamWriter& xml, const QString& report);
 
     void Succeed();
     void Fail(const TDavReply& reply);

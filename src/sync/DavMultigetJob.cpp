@@ -14,14 +14,7 @@ TDavMultigetJob::TDavMultigetJob(TDavTransport& transport, QUrl calendar, QList<
 QByteArray TDavMultigetJob::Body(const QList<QUrl>& items) {
     QByteArray body;
     QXmlStreamWriter xml(&body);
-    xml.writeStartDocument();
-    xml.writeNamespace(kDav, QStringLiteral("d"));
-    xml.writeNamespace(kCalDav, QStringLiteral("c"));
-    xml.writeStartElement(kCalDav, QStringLiteral("calendar-multiget"));
-    xml.writeStartElement(kDav, QStringLiteral("prop"));
-    xml.writeEmptyElement(kDav, QStringLiteral("getetag"));
-    xml.writeEmptyElement(kCalDav, QStringLiteral("calendar-data"));
-    xml.writeEndElement();
+    StartObjectReport(xml, QStringLiteral("calendar-multiget"));
     for (const QUrl& item : items)
         xml.writeTextElement(kDav, QStringLiteral("href"), item.path(QUrl::FullyEncoded));
     xml.writeEndDocument();

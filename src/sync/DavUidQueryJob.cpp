@@ -33,14 +33,7 @@ TDavUidQueryJob::TDavUidQueryJob(TDavTransport& transport, QUrl calendar, QStrin
 QByteArray TDavUidQueryJob::Body(const QString& uid) {
     QByteArray body;
     QXmlStreamWriter xml(&body);
-    xml.writeStartDocument();
-    xml.writeNamespace(kDav, QStringLiteral("d"));
-    xml.writeNamespace(kCalDav, QStringLiteral("c"));
-    xml.writeStartElement(kCalDav, QStringLiteral("calendar-query"));
-    xml.writeStartElement(kDav, QStringLiteral("prop"));
-    xml.writeEmptyElement(kDav, QStringLiteral("getetag"));
-    xml.writeEmptyElement(kCalDav, QStringLiteral("calendar-data"));
-    xml.writeEndElement();
+    StartObjectReport(xml, QStringLiteral("calendar-query"));
     xml.writeStartElement(kCalDav, QStringLiteral("filter"));
     xml.writeStartElement(kCalDav, QStringLiteral("comp-filter"));
     xml.writeAttribute(QStringLiteral("name"), QStringLiteral("VCALENDAR"));

@@ -74,8 +74,8 @@ class Quirks:
                 order["left"] = order.get("times", 1) or None
                 self.rules.append(order)
             elif "random" in order:
-                spec = order["random"]
-                self.chance = (spec["fraction"], random.Random(spec["seed"]), spec["kinds"])
+                rule = order["random"]
+                self.chance = (rule["fraction"], random.Random(rule["seed"]), rule["kinds"])
             elif "log" in order:
                 return {"log": list(self.log)}
             elif "clear" in order:

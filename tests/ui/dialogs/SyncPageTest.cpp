@@ -2,6 +2,7 @@
 
 #include "../../sync/RadicaleServer.h"
 #include "data/DataFiles.h"
+#include "support/ComboKeys.h"
 #include "support/ManualClock.h"
 #include "support/RefusingSecretStore.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -108,12 +109,8 @@ protected:
     }
     // Picks a choice of a tab's list with the arrow keys, as a user does.
     void Choose(int tab, const QString& text) {
-        QComboBox* box = Choice(tab);
         ASSERT_TRUE(ChoiceTexts(tab).contains(text)) << text.toStdString();
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Home);
-        for (int i = 0; i < box->count() && box->currentText() != text; ++i)
-            QTest::keyClick(box, Qt::Key_Down);
+        ChooseWithArrowKeys(Choice(tab), text);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !page->Busy(); }, 20000)) << "still busy";
     }
     // The list's current choice fits in the box at the page's width.

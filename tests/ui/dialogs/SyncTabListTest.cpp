@@ -1,5 +1,7 @@
 #include "ui/dialogs/SyncTabList.h"
 
+#include "support/ComboKeys.h"
+
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,12 +42,8 @@ protected:
         return texts;
     }
     void Choose(int tab, const QString& text) {
-        QComboBox* box = Choice(tab);
         ASSERT_TRUE(ChoiceTexts(tab).contains(text)) << text.toStdString();
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Home);
-        for (int i = 0; i < box->count() && box->currentText() != text; ++i)
-            QTest::keyClick(box, Qt::Key_Down);
+        ChooseWithArrowKeys(Choice(tab), text);
     }
 
     TSyncTabList list;
